@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the suite, prepares the working folder run/ once (pictures,
+# settings, the sample problem base) and starts the trainer in it.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/install-deps.sh"
+build="$root/build/release"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j"$(nproc)"
+
+work="$root/run"
+mkdir -p "$work/Image"
+# The user's files in run/ are kept between runs: only what is missing is copied.
+for set in BMP JPG; do
+    mkdir -p "$work/$set"
+    cp -n "$build"/assets/"$set"/* "$work/$set/"
+done
+[ -e "$work/set_figure.txt" ] || cp "$root/assets/set_figure.txt" "$work/set_figure.txt"
+[ -e "$work/sample.pos" ] || cp "$root/assets/sample.pos" "$work/sample.pos"
+
+cd "$work"
+exec "$build/trainer/trainer" "$@"
