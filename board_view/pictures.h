@@ -1,11 +1,14 @@
-// The 26 square pictures of a set: their numbers, file names and what each one shows.
+// The 26 square pictures of a set: their numbers, file names, what each one shows and which one a
+// square of the board shows.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
-namespace pictures {
+namespace board_view {
 
 // Piece kinds in the order of the picture numbering.
 enum class PieceKind { Pawn, Knight, Bishop, Rook, Queen, King };
@@ -65,4 +68,34 @@ constexpr bool names_match_numbers() {
 
 static_assert(detail::names_match_numbers());
 
-}  // namespace pictures
+// The two sets: folder "BMP/" with ".bmp" files and folder "JPG/" with ".jpg" files.
+enum class PictureSet { Bmp, Jpg };
+
+// Returns the path of picture `number` of a set under current_dir, which ends in "/".
+inline std::string picture_path(std::string_view current_dir, PictureSet set, int number) {
+    const bool bmp = set == PictureSet::Bmp;
+    std::string path(current_dir);
+    path += bmp ? "BMP/" : "JPG/";
+    path += kPictureNames.at(static_cast<std::size_t>(number));
+    path += bmp ? ".bmp" : ".jpg";
+    return path;
+}
+
+// Returns the picture that shows a piece code on a square of the given colour (+1 dark, -1
+// light), or nullopt for a code that has no picture (the en passant codes, any other value).
+constexpr std::optional<int> picture_number(std::int32_t code, std::int32_t square_colour) {
+    const int light = square_colour > 0 ? 0 : 1;
+    if (code == 0) {
+        return light;
+    }
+    constexpr std::array<std::int32_t, kPieceKinds> kCodes = {2, 3, 4, 5, 9, 100};
+    for (int kind = 0; kind < kPieceKinds; ++kind) {
+        if (code == kCodes[static_cast<std::size_t>(kind)] ||
+            code == -kCodes[static_cast<std::size_t>(kind)]) {
+            return 2 + 4 * kind + (code > 0 ? 2 : 0) + light;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace board_view

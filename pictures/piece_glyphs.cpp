@@ -20,12 +20,13 @@ constexpr double kReferencePixels = 256.0;
 
 // Solid glyphs in picture order: pawn, knight, bishop, rook, queen, king. Both sides use them:
 // the hollow ones of this font draw White with lines too heavy for a small square.
-constexpr std::array<std::string_view, kPieceKinds> kSolidGlyphs = {"\u265F", "\u265E", "\u265D",
-                                                                    "\u265C", "\u265B", "\u265A"};
+constexpr std::array<std::string_view, board_view::kPieceKinds> kSolidGlyphs = {
+    "\u265F", "\u265E", "\u265D", "\u265C", "\u265B", "\u265A"};
 
 // Heights relative to the king, in picture order. The font draws every piece as tall as the king;
 // a chess set's pawn is clearly smaller and its rook a little.
-constexpr std::array<double, kPieceKinds> kRelativeHeights = {0.78, 0.93, 0.95, 0.86, 0.97, 1.0};
+constexpr std::array<double, board_view::kPieceKinds> kRelativeHeights = {0.78, 0.93, 0.95,
+                                                                          0.86, 0.97, 1.0};
 
 void set_source(cairo_t* cr, Rgb colour) {
     cairo_set_source_rgb(cr, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0);
@@ -168,7 +169,7 @@ std::optional<PieceGlyphs> PieceGlyphs::load(std::string& error) {
     };
 
     PieceGlyphs glyphs;
-    for (std::size_t kind = 0; kind < kPieceKinds; ++kind) {
+    for (std::size_t kind = 0; kind < board_view::kPieceKinds; ++kind) {
         if (!take_outline(kSolidGlyphs[kind], glyphs.outlines_[kind])) {
             return std::nullopt;
         }
@@ -176,8 +177,11 @@ std::optional<PieceGlyphs> PieceGlyphs::load(std::string& error) {
     return glyphs;
 }
 
-void PieceGlyphs::paint_piece(
-    cairo_t* cr, PieceKind piece, bool white_piece, const ColourScheme& scheme, int size) const {
+void PieceGlyphs::paint_piece(cairo_t* cr,
+                              board_view::PieceKind piece,
+                              bool white_piece,
+                              const ColourScheme& scheme,
+                              int size) const {
     // One scale for every glyph, so that the king and queen fill the same share of the square.
     double tallest = 0;
     double widest = 0;
@@ -223,7 +227,9 @@ void PieceGlyphs::paint_piece(
     }
 }
 
-Image PieceGlyphs::render(const Picture& picture, const ColourScheme& scheme, int size) const {
+Image PieceGlyphs::render(const board_view::Picture& picture,
+                          const ColourScheme& scheme,
+                          int size) const {
     const SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, size, size));
     const CairoPtr cr(cairo_create(surface.get()));
     set_source(cr.get(), picture.dark_square ? scheme.dark_square : scheme.light_square);

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "board_view/pictures.h"
 #include "pictures/cairo_handles.h"
 #include "pictures/colour_scheme.h"
 #include "pictures/image.h"
-#include "pictures/picture_table.h"
 
 namespace pictures {
 
@@ -34,7 +34,7 @@ public:
     // Renders `picture` as a size x size square in `scheme`: the square's colour and the piece,
     // centred across and standing on a base line shared by all pieces. White's piece is the
     // glyph's line drawing on a white body, Black's the filled glyph with a light rim.
-    Image render(const Picture& picture, const ColourScheme& scheme, int size) const;
+    Image render(const board_view::Picture& picture, const ColourScheme& scheme, int size) const;
 
 private:
     struct Outline {
@@ -45,10 +45,13 @@ private:
         double bottom = 0;
     };
 
-    void paint_piece(
-        cairo_t* cr, PieceKind piece, bool white_piece, const ColourScheme& scheme, int size) const;
+    void paint_piece(cairo_t* cr,
+                     board_view::PieceKind piece,
+                     bool white_piece,
+                     const ColourScheme& scheme,
+                     int size) const;
 
-    std::array<Outline, kPieceKinds> outlines_;
+    std::array<Outline, board_view::kPieceKinds> outlines_;
 };
 
 }  // namespace pictures

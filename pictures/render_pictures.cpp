@@ -6,11 +6,11 @@
 #include <string_view>
 #include <system_error>
 
+#include "board_view/pictures.h"
 #include "pictures/bmp_file.h"
 #include "pictures/colour_scheme.h"
 #include "pictures/image.h"
 #include "pictures/jpeg_file.h"
-#include "pictures/picture_table.h"
 #include "pictures/piece_glyphs.h"
 
 namespace {
@@ -35,8 +35,8 @@ bool render_set(const pictures::PieceGlyphs& glyphs,
         std::cerr << "render_pictures: cannot create " << folder << ": " << ec.message() << '\n';
         return false;
     }
-    for (int number = 0; number < pictures::kPictureCount; ++number) {
-        const pictures::Picture picture = pictures::picture(number);
+    for (int number = 0; number < board_view::kPictureCount; ++number) {
+        const board_view::Picture picture = board_view::picture(number);
         const std::filesystem::path file =
             folder / (std::string(picture.name) + std::string(set.extension));
         if (!set.write(glyphs.render(picture, set.scheme, kSquarePixels), file)) {

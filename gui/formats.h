@@ -1,0 +1,32 @@
+// Texts that the layer takes apart: file dialog filters and the rows of two-column lists.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gui {
+
+struct FileFilter {
+    std::string name;
+    std::string pattern;
+
+    bool operator==(const FileFilter&) const = default;
+};
+
+// Splits "name|pattern|name|pattern..." into filters. A pair with an empty pattern and a
+// trailing name without a pattern are dropped.
+std::vector<FileFilter> parse_filter(std::string_view filter);
+
+struct ListRow {
+    std::string first;
+    std::string second;
+
+    bool operator==(const ListRow&) const = default;
+};
+
+// Splits a list row at its first "\n" into the two columns' texts; without one, the whole text
+// is the first column's.
+ListRow split_list_row(std::string_view row);
+
+}  // namespace gui

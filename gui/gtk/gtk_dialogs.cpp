@@ -1,0 +1,115 @@
+// Modal dialogs: message boxes and the file-open and file-save choosers.
+#include <string>
+
+#include "gui/formats.h"
+#include "gui/gtk/gtk_gui.h"
+#include "gui/gtk/gtk_state.h"
+
+namespace gui {
+namespace {
+
+// Dialogs stay above the program's main window (the lowest number) when it is shown.
+GtkWindow* dialog_parent(const GtkState& state) {
+    for (const auto& [number, window] : state.windows) {
+        if (gtk_widget_get_visible(window->toplevel)) {
+            return GTK_WINDOW(window->toplevel);
+        }
+    }
+    return nullptr;
+}
+
+void add_filters(GtkFileChooser* chooser, std::string_view filter) {
+    bool first = true;
+    for (const FileFilter& spec : parse_filter(filter)) {
+        GtkFileFilter* entry = gtk_file_filter_new();  // the chooser sinks its floating reference
+        gtk_file_filter_set_name(entry, spec.name.c_str());
+        std::string_view patterns = spec.pattern;  // "*.bmp;*.jpg" offers several
+        while (!patterns.empty()) {
+            const auto semicolon = patterns.find(';');
+            gtk_file_filter_add_pattern(entry, std::string(patterns.substr(0, semicolon)).c_str());
+            patterns = semicolon == std::string_view::npos ? std::string_view()
+                                                           : patterns.substr(semicolon + 1);
+        }
+        gtk_file_chooser_add_filter(chooser, entry);
+        if (first) {
+            gtk_file_chooser_set_filter(chooser, entry);
+            first = false;
+        }
+    }
+}
+
+// The chooser takes a new folder in asynchronously; a name typed before that would be saved
+// in the folder it showed before. Waits (at most two seconds) until it shows the folder.
+void wait_for_folder(GtkFileChooser* chooser, const char* folder) {
+    const GObjectPtr<GFile> wanted(g_file_new_for_path(folder));
+    const gint64 deadline = g_get_monotonic_time() + 2 * G_USEC_PER_SEC;
+    while (g_get_monotonic_time() < deadline) {
+        const GObjectPtr<GFile> shown(gtk_file_chooser_get_current_folder_file(chooser));
+        if (shown && g_file_equal(shown.get(), wanted.get())) {
+            return;
+        }
+        if (gtk_events_pending()) {
+            gtk_main_iteration_do(FALSE);
+        } else {
+            g_usleep(1000);
+        }
+    }
+}
+
+std::optional<std::string> run_file_chooser(const GtkState& state,
+                                            GtkFileChooserAction action,
+                                            std::string_view title,
+                                            const std::string& start_folder,
+                                            std::string_view filter) {
+    const bool opening = action == GTK_FILE_CHOOSER_ACTION_OPEN;
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(
+        std::string(title).c_str(), dialog_parent(state), action, GTK_STOCK_CANCEL,
+        GTK_RESPONSE_CANCEL, opening ? GTK_STOCK_OPEN : GTK_STOCK_SAVE, GTK_RESPONSE_ACCEPT,
+        nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    add_filters(chooser, filter);
+    const GCharPtr folder(g_file_test(start_folder.c_str(), G_FILE_TEST_IS_DIR)
+                              ? g_strdup(start_folder.c_str())
+                              : g_get_current_dir());
+    gtk_file_chooser_set_current_folder(chooser, folder.get());
+    wait_for_folder(chooser, folder.get());
+
+    std::optional<std::string> chosen;
+    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+        const GCharPtr name(gtk_file_chooser_get_filename(chooser));
+        if (name) {
+            chosen = name.get();
+        }
+    }
+    gtk_widget_destroy(dialog);
+    return chosen;
+}
+
+}  // namespace
+
+void GtkGui::message_box(std::string_view title, std::string_view text) {
+    GtkWidget* dialog =
+        gtk_message_dialog_new(dialog_parent(*state_), GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
+                               GTK_BUTTONS_OK, "%s", std::string(text).c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), std::string(title).c_str());
+    gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    gtk_widget_grab_focus(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK));
+    gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+}
+
+std::optional<std::string> GtkGui::open_file_dialog(std::string_view title,
+                                                    const std::string& start_folder,
+                                                    std::string_view filter) {
+    return run_file_chooser(*state_, GTK_FILE_CHOOSER_ACTION_OPEN, title, start_folder, filter);
+}
+
+std::optional<std::string> GtkGui::save_file_dialog(std::string_view title,
+                                                    const std::string& start_folder,
+                                                    std::string_view filter) {
+    return run_file_chooser(*state_, GTK_FILE_CHOOSER_ACTION_SAVE, title, start_folder, filter);
+}
+
+}  // namespace gui
