@@ -89,6 +89,7 @@ std::optional<std::string> run_file_chooser(const GtkState& state,
 }  // namespace
 
 void GtkGui::message_box(std::string_view title, std::string_view text) {
+    state_->show_windows();
     GtkWidget* dialog =
         gtk_message_dialog_new(dialog_parent(*state_), GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
                                GTK_BUTTONS_OK, "%s", std::string(text).c_str());
@@ -103,12 +104,14 @@ void GtkGui::message_box(std::string_view title, std::string_view text) {
 std::optional<std::string> GtkGui::open_file_dialog(std::string_view title,
                                                     const std::string& start_folder,
                                                     std::string_view filter) {
+    state_->show_windows();
     return run_file_chooser(*state_, GTK_FILE_CHOOSER_ACTION_OPEN, title, start_folder, filter);
 }
 
 std::optional<std::string> GtkGui::save_file_dialog(std::string_view title,
                                                     const std::string& start_folder,
                                                     std::string_view filter) {
+    state_->show_windows();
     return run_file_chooser(*state_, GTK_FILE_CHOOSER_ACTION_SAVE, title, start_folder, filter);
 }
 

@@ -62,6 +62,7 @@ gboolean on_delete(GtkWidget* /*toplevel*/, GdkEvent* /*event*/, gpointer window
 }
 
 Event GtkGui::wait_event() {
+    state_->show_windows();
     while (state_->events.empty()) {
         gtk_main_iteration();
     }
@@ -71,6 +72,7 @@ Event GtkGui::wait_event() {
 }
 
 Event GtkGui::poll_event() {
+    state_->show_windows();
     if (state_->events.empty() && gtk_events_pending()) {
         gtk_main_iteration_do(FALSE);
     }

@@ -22,10 +22,15 @@ constexpr const char* kSpinArrowStyle =
     "}\n"
     "widget \"*.mate2-spin-arrow\" style \"mate2-spin-arrow\"\n";
 
+// Controls have fixed pixel sizes (a 170-pixel button reads «Сохранить изображение»); the
+// toolkit's default 10-point font would cut such texts.
+constexpr const char* kDefaultFont = "gtk-font-name = \"Sans 9\"\n";
+
 }  // namespace
 
 GtkGui::GtkGui(int& argc, char**& argv) : state_(std::make_unique<GtkState>()) {
     gtk_init(&argc, &argv);
+    gtk_rc_parse_string(kDefaultFont);
     gtk_rc_parse_string(kSpinArrowStyle);
 }
 
@@ -121,6 +126,7 @@ int GtkGui::random_int(int n) {
 }
 
 void GtkGui::sleep_ms(int ms) {
+    state_->show_windows();
     settle_display();
     if (ms > 0) {
         g_usleep(static_cast<gulong>(ms) * 1000);

@@ -88,6 +88,7 @@ bool GtkGui::grab_window_area(int image, int window, int x, int y, int width, in
         return false;
     }
     // Without this, an area that a dialog has just uncovered comes out as a grey hole.
+    state_->show_windows();
     settle_display();
     GtkAllocation area;
     gtk_widget_get_allocation(record->fixed, &area);

@@ -35,6 +35,7 @@ struct WindowRecord {
     GtkWidget* toplevel = nullptr;
     GtkWidget* fixed = nullptr;
     std::vector<Outline> outlines;  // drawn over the controls on every expose
+    bool shown = false;
 };
 
 enum class GtkControlKind { Button, Label, Entry, Image, List, Combo, Spin };
@@ -84,6 +85,10 @@ struct GtkState {
         int window_number, int control_number, GtkControlKind kind, GtkWidget* widget, Rect bounds);
     void remove_control(int number);
     void remove_window(int number);
+    // Shows the windows opened since the last wait. A window appears only once the program
+    // waits, with all the controls it made meanwhile, so that no click lands on a half-built
+    // window.
+    void show_windows();
 
     std::map<int, std::unique_ptr<WindowRecord>> windows;
     std::map<int, std::unique_ptr<ControlRecord>> controls;

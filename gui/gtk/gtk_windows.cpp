@@ -40,11 +40,19 @@ WindowRecord::WindowRecord(GtkState& owner, int window_number, const WindowSpec&
         gdk_window_set_functions(
             frame, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_MINIMIZE | GDK_FUNC_CLOSE));
     }
-    gtk_widget_show_all(toplevel);
 }
 
 WindowRecord::~WindowRecord() {
     gtk_widget_destroy(toplevel);
+}
+
+void GtkState::show_windows() {
+    for (auto& [number, record] : windows) {
+        if (!record->shown) {
+            gtk_widget_show_all(record->toplevel);
+            record->shown = true;
+        }
+    }
 }
 
 void GtkGui::open_window(int window, const WindowSpec& spec) {

@@ -1,6 +1,8 @@
 // The test double's script: the user's actions turned into events, the pointer, chance and
 // the virtual clock.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +197,12 @@ Event ScriptedGui::wait_event() {
         }
     }
     ADD_FAILURE() << "wait_event with nothing left in the script; returning a close request";
+    // A program that drops close requests (a modal choice) would wait here for ever.
+    constexpr int kEmptyWaitsBeforeGivingUp = 100;
+    if (++empty_waits_ >= kEmptyWaitsBeforeGivingUp) {
+        std::fprintf(stderr, "wait_event: the program keeps waiting on an empty script\n");
+        std::abort();
+    }
     return Event{EventKind::Close, 0, 0, EventType::LeftClick};
 }
 

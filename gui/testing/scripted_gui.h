@@ -292,6 +292,7 @@ private:
     int pointer_window_ = -1;
     Point pointer_;
     std::int64_t clock_ms_ = 0;
+    int empty_waits_ = 0;
     std::vector<MessageBox> message_boxes_;
     std::vector<FileDialog> file_dialogs_;
     std::vector<JpegSave> jpeg_saves_;

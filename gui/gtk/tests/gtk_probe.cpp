@@ -89,6 +89,12 @@ bool GtkProbe::has_display() {
 }
 
 void GtkProbe::settle() {
+    show();
+}
+
+void GtkProbe::show() const {
+    // What the user sees: the windows appear once the program waits.
+    state_.show_windows();
     settle_display();
 }
 
@@ -259,11 +265,13 @@ int GtkProbe::watch_dialogs(void* data) {
 }
 
 bool GtkProbe::has_window(int window) const {
+    show();
     const WindowRecord* record = state_.window(window);
     return record != nullptr && gtk_widget_get_visible(record->toplevel);
 }
 
 int GtkProbe::visible_toplevel_count() const {
+    show();
     const GListPtr toplevels(gtk_window_list_toplevels());
     int count = 0;
     for (GList* link = toplevels.get(); link != nullptr; link = link->next) {
@@ -275,6 +283,7 @@ int GtkProbe::visible_toplevel_count() const {
 }
 
 int GtkProbe::control_count(int window) const {
+    show();
     const WindowRecord* record = state_.window(window);
     if (record == nullptr) {
         return 0;
@@ -293,6 +302,7 @@ bool GtkProbe::is_enabled(int control) const {
 }
 
 Rect GtkProbe::bounds(int control) const {
+    show();
     const ControlRecord* record = state_.control(control);
     if (record == nullptr) {
         return Rect{};
@@ -336,6 +346,7 @@ std::vector<std::string> GtkProbe::list_titles(int control) const {
 }
 
 Size GtkProbe::shown_picture_size(int control) const {
+    show();
     const ControlRecord* record = state_.control(control, GtkControlKind::Image);
     if (record == nullptr) {
         return Size{};
@@ -392,6 +403,7 @@ bool GtkProbe::has_maximise_button(int window) const {
 }
 
 Rect GtkProbe::control_area_on_screen(int window) const {
+    show();
     const WindowRecord* record = state_.window(window);
     if (record == nullptr) {
         return Rect{};

@@ -21,6 +21,8 @@ public:
 
     // Handles every pending event and redraw; events for the program are queued.
     void settle();
+    // Shows the windows the program has opened, as its next wait would, and draws them.
+    void show() const;
 
     // Input. Positions are in the window's control area. Each button event carries a time of
     // its own: separate clicks lie far apart, the two clicks of a double click close together.

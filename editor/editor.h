@@ -1,0 +1,104 @@
+// The editor program's state object: the position and its board on screen, the problem base,
+// the editing state and the key search, with the procedures that run the program.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "board_view/board_view.h"
+#include "editor/key_search.h"
+#include "editor/validation.h"
+#include "gui/gui.h"
+#include "rules/position.h"
+
+namespace editor {
+
+inline constexpr int kExitStatus = 0;
+
+// How one run of the window ends.
+enum class WindowEnd {
+    Closed,           // the user closed the window
+    BaseUnreachable,  // the base could be neither read nor created
+    ProblemDeleted,   // the window starts anew on the shortened base
+};
+
+class Editor {
+public:
+    explicit Editor(gui::Gui& gui);
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+
+    // Program start: loads the pictures, asks for the base and runs the window until the
+    // program ends. Returns the exit status.
+    [[nodiscard]] int editor_main();
+
+    // Start-up
+
+    // Loads the square pictures 0..25 and the palette images 26..38 from current_dir.
+    void load_editor_images();
+    // Reads the square size from set_figure.txt and the whole base; false when the base can be
+    // neither read nor created.
+    [[nodiscard]] bool editor_read_files();
+    // Creates the squares, the move list, the coordinate labels and the form controls.
+    void create_editor_controls();
+    // Creates the palette controls 101..113.
+    void create_piece_palette();
+    // Reads the files, builds window 0 anew, shows problem 1 and runs the event loop until the
+    // window ends.
+    [[nodiscard]] WindowEnd editor_window_start();
+
+    // Browsing and editing
+
+    // Shows the problem after problem_number (the last stays the last) and disables saving.
+    void show_next_problem();
+    // Lists White's legal moves of the board in the move list control.
+    void list_white_moves();
+    // Returns the faults of the placement on the board.
+    [[nodiscard]] Faults validate_position() const;
+    // Writes the selected piece into the square under the pointer unless that makes the
+    // placement invalid; redraws the board and frames the square. Off the board it does nothing.
+    void board_click();
+
+    // Checks the position: refuses it with a message, or lists White's moves and reports the
+    // keys; exactly one key enables saving.
+    void check_position();
+
+    // The base file
+
+    // Stores the board as a problem line over the problem shown, or as a new problem at the end
+    // in the new-problem mode, and rewrites the base. Returns false when the file could not be
+    // written: the line stays in memory, and saving stays enabled.
+    [[nodiscard]] bool save_problem();
+    // Rewrites the base without the problem shown. Returns false when the file could not be
+    // written; the file and the window then stay as they were.
+    [[nodiscard]] bool delete_problem();
+
+    rules::Position position;
+    board_view::BoardView board_view;
+    KeySearch key_search;
+    // 1 after "Очистить": the next save appends a new problem.
+    std::int32_t new_problem_mode = 0;
+    // The code that a board click writes; set by the palette and kept across window starts.
+    std::int32_t selected_piece = 0;
+
+private:
+    // Waits for events and dispatches them until the window ends.
+    [[nodiscard]] WindowEnd run_event_loop();
+    // Runs the handler of a control event; nullopt while the window goes on.
+    [[nodiscard]] std::optional<WindowEnd> handle_control(int control);
+    void open_problem();
+    void clear_for_new_problem();
+    void select_piece(std::int32_t piece);
+    // Takes into memory, before the lines that only the editor holds, the lines that another
+    // program appended to the base file since the editor last read or wrote it.
+    void take_appended_lines();
+    void show_problem_count();
+
+    gui::Gui& gui_;
+    // How many lines of the base file problem_lines mirror: the lines the editor last read or
+    // wrote. Lines beyond them in the file were appended by another program.
+    std::int32_t known_line_count_ = 0;
+};
+
+}  // namespace editor

@@ -1,0 +1,88 @@
+#!/bin/bash
+# Drives the real editor under Xvfb: open a base, set up a position with the palette, check it,
+# save it as a new problem and look at the base file; then delete a problem, see the window
+# start anew on the shortened base and look at the file again; close.
+source "$E2E_LIB"
+e2e_init
+editor=$E2E_EXE_editor
+[[ -d ${EDITOR_ASSETS:-}/BMP ]] || e2e_fail "no square pictures at '${EDITOR_ASSETS:-}'"
+cp -r "$EDITOR_ASSETS/BMP" "$EDITOR_ASSETS/JPG" .
+
+s=60
+printf '%s\n' 0 0 0 0 0 0 0 0 0 0 "$s" 0 2 любая 10 1 >set_figure.txt
+
+# The problem line of a FEN placement with an ASCII author, as the editor writes it.
+problem_line() {
+    local fen=$1 author=$2
+    local -a cells
+    local i c code row=1 col=1 count=0 line=
+    for ((i = 0; i < 64; i++)); do cells[i]=0; done
+    for ((i = 0; i < ${#fen}; i++)); do
+        c=${fen:i:1}
+        case $c in
+        /) row=$((row + 1)) col=1 ;;
+        [1-8]) col=$((col + c)) ;;
+        *)
+            case ${c,,} in
+            p) code=2 ;; n) code=3 ;; b) code=4 ;; r) code=5 ;; q) code=9 ;; k) code=100 ;;
+            esac
+            [[ $c == [a-z] ]] && code=-$code
+            cells[(col - 1) * 8 + row - 1]=$code
+            count=$((count + 1)) col=$((col + 1))
+            ;;
+        esac
+    done
+    for ((i = 0; i < 64; i++)); do line+=$(printf '%-5s' "${cells[i]}"); done
+    printf '%s%-20s%-3s\n' "$line" "$author" "$count"
+}
+
+first=$(problem_line "k7/8/K2P4/8/8/8/8/8" "First")
+second=$(problem_line "k7/8/8/8/8/8/8/7K" "Second")
+printf '%s\n%s\n' "$first" "$second" >base.pos
+
+# Window-relative centres of the controls for square size s.
+square() { echo $(($1 * s + s / 2)) $(($2 * s + s / 2)); }
+palette() { echo $((9 * s + 35 * $1 + 15)) $((35 * $2 + 30)); }  # column 1 White, 2 Black
+button_y=672
+check_x=$((s + 185)) save_x=$((s + 285)) clear_x=$((s + 385)) delete_x=$((s + 765))
+number_x=$((s + 25)) open_x=$((s + 95))
+
+e2e_start "$editor"
+e2e_pick_file "Выберите файл базы, для редактирования" "$PWD/base.pos"
+window=$(e2e_wait_window "Мат в 2 хода")
+e2e_screenshot started "$window" >/dev/null
+
+# A new problem: clear the board, then White king a6, White queen f6, Black king b8.
+e2e_click "$window" "$clear_x" "$button_y"
+e2e_click "$window" $(palette 1 1)
+e2e_click "$window" $(square 1 3)
+e2e_click "$window" $(palette 1 2)
+e2e_click "$window" $(square 6 3)
+e2e_click "$window" $(palette 2 1)
+e2e_click "$window" $(square 2 1)
+e2e_type "$window" $((s + 250)) $((s / 2 + 12)) "E2E"
+e2e_screenshot set_up "$window" >/dev/null
+
+e2e_click "$window" "$check_x" "$button_y"
+e2e_confirm_message "Результат" $'Позиция верна!\nМат:\nФf6-c3'
+e2e_click "$window" "$save_x" "$button_y"
+e2e_confirm_message "" "Задача сохранена!"
+e2e_screenshot saved "$window" >/dev/null
+
+new=$(problem_line "1k6/8/K4Q2/8/8/8/8/8" "E2E")
+e2e_expect_eq "$(cat base.pos)" "$first"$'\n'"$second"$'\n'"$new" "the base after the save"
+e2e_expect_eq "$(wc -c <base.pos)" $((3 * 344)) "the size of the base"
+
+# Delete problem 1; the window starts anew on the two problems left.
+e2e_type "$window" "$number_x" "$button_y" "1"
+e2e_click "$window" "$open_x" "$button_y"
+e2e_click "$window" "$delete_x" "$button_y"
+e2e_confirm_message "" "Задача 1 удалена!"
+e2e_expect_eq "$(cat base.pos)" "$second"$'\n'"$new" "the base after the deletion"
+e2e_wait_gone "$window"
+window=$(e2e_wait_window "Мат в 2 хода")
+e2e_screenshot rebuilt "$window" >/dev/null
+
+e2e_close "$window"
+e2e_expect_exit 0
+e2e_pass
