@@ -17,6 +17,9 @@ namespace {
 
 // The largest square the programs show; they scale the pictures down from here.
 constexpr int kSquarePixels = 70;
+// The empty squares are one flat colour and lose nothing when scaled up. The editor shows the
+// light one as its eraser at the file's own size, beside palette pieces of 30 pixels.
+constexpr int kEmptySquarePixels = 30;
 
 struct PictureSet {
     std::string_view folder;
@@ -39,7 +42,8 @@ bool render_set(const pictures::PieceGlyphs& glyphs,
         const board_view::Picture picture = board_view::picture(number);
         const std::filesystem::path file =
             folder / (std::string(picture.name) + std::string(set.extension));
-        if (!set.write(glyphs.render(picture, set.scheme, kSquarePixels), file)) {
+        const int size = picture.piece ? kSquarePixels : kEmptySquarePixels;
+        if (!set.write(glyphs.render(picture, set.scheme, size), file)) {
             std::cerr << "render_pictures: cannot write " << file << '\n';
             return false;
         }

@@ -23,14 +23,19 @@ constexpr const char* kSpinArrowStyle =
     "widget \"*.mate2-spin-arrow\" style \"mate2-spin-arrow\"\n";
 
 // Controls have fixed pixel sizes (a 170-pixel button reads «Сохранить изображение»); the
-// toolkit's default 10-point font would cut such texts.
-constexpr const char* kDefaultFont = "gtk-font-name = \"Sans 9\"\n";
+// toolkit's default 10-point font and wide button padding would cut such texts.
+constexpr const char* kCompactStyle =
+    "gtk-font-name = \"Sans 8.5\"\n"
+    "style \"mate2-button\" {\n"
+    "  GtkButton::inner-border = {1, 1, 0, 0}\n"
+    "}\n"
+    "class \"GtkButton\" style \"mate2-button\"\n";
 
 }  // namespace
 
 GtkGui::GtkGui(int& argc, char**& argv) : state_(std::make_unique<GtkState>()) {
     gtk_init(&argc, &argv);
-    gtk_rc_parse_string(kDefaultFont);
+    gtk_rc_parse_string(kCompactStyle);
     gtk_rc_parse_string(kSpinArrowStyle);
 }
 

@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int kSquare = 70;
+constexpr int kEmptySquare = 30;
 
 // The folder the build renders BMP/ and JPG/ into.
 std::filesystem::path assets() {
@@ -206,41 +207,57 @@ protected:
             ASSERT_TRUE(pixels) << name.text;
             pictures_.push_back({name, std::move(*pixels)});
         }
+        make_bare_squares();
     }
 
-    const Pixels& empty(char square) const { return pictures_[square == 'B' ? 0 : 1].pixels; }
+    // The bare square at the size of a piece picture: the empty pictures are smaller and flat.
+    const Pixels& empty(char square) const { return square == 'B' ? bare_dark_ : bare_light_; }
+
+    void make_bare_squares() {
+        for (const char square : {'B', 'W'}) {
+            const Pixels& file = pictures_[square == 'B' ? 0 : 1].pixels;
+            Pixels& bare = square == 'B' ? bare_dark_ : bare_light_;
+            bare = Pixels{kSquare, kSquare, std::vector<Rgb>(kSquare * kSquare, file.rgb.at(0))};
+        }
+    }
 
     struct Loaded {
         Name name;
         Pixels pixels;
     };
     std::vector<Loaded> pictures_;
+    Pixels bare_dark_;
+    Pixels bare_light_;
 };
 
-TEST_P(PictureSet, AllTwentySixAreSeventyPixelsSquare) {
+TEST_P(PictureSet, PiecesAreSeventyPixelsSquareAndEmptySquaresThirty) {
     ASSERT_EQ(pictures_.size(), 26u);
     for (const Loaded& p : pictures_) {
         SCOPED_TRACE(p.name.text);
-        EXPECT_EQ(p.pixels.width, kSquare);
-        EXPECT_EQ(p.pixels.height, kSquare);
+        const int size = p.name.piece_colour == 0 ? kEmptySquare : kSquare;
+        EXPECT_EQ(p.pixels.width, size);
+        EXPECT_EQ(p.pixels.height, size);
     }
 }
 
 TEST_P(PictureSet, EmptySquaresAreFlatWithDarkDarkerThanLight) {
     for (const char square : {'B', 'W'}) {
         SCOPED_TRACE(square);
-        const Pixels& pixels = empty(square);
+        const Pixels& pixels = pictures_[square == 'B' ? 0 : 1].pixels;
         for (const Rgb& c : pixels.rgb) {
             ASSERT_LE(distance(c, pixels.rgb[0]), GetParam().flat_noise);
         }
     }
-    EXPECT_GE(luminance(empty('W').at(35, 35)) - luminance(empty('B').at(35, 35)), 40);
+    EXPECT_GE(luminance(empty('W').at(15, 15)) - luminance(empty('B').at(15, 15)), 40);
 }
 
 TEST_P(PictureSet, BorderShowsTheSquareColourAroundEveryPiece) {
     // A two-pixel ring must be bare square: a piece touching it would be clipped or off centre,
     // and a wrong background would show as a seam between squares.
     for (const Loaded& p : pictures_) {
+        if (p.name.piece_colour == 0) {
+            continue;  // flat, as checked above
+        }
         SCOPED_TRACE(p.name.text);
         const Pixels& bare = empty(p.name.square);
         int worst = 0;
@@ -338,19 +355,20 @@ std::uint16_t le16(const std::vector<std::uint8_t>& bytes, std::size_t at) {
 }
 
 TEST(BmpPictures, AreUncompressedTwentyFourBitWithTheSimplestHeader) {
-    // The programs decode BMP without a library, so only this layout is certain to load.
-    constexpr std::uint32_t kRowBytes = 212;  // 70 x 3 padded to a multiple of four
+    // The plainest layout, which every BMP reader loads.
     for (const Name& name : all_names()) {
         SCOPED_TRACE(name.text);
+        const std::uint32_t size = name.piece_colour == 0 ? kEmptySquare : kSquare;
+        const std::uint32_t row_bytes = (size * 3 + 3) / 4 * 4;
         const std::vector<std::uint8_t> bytes = read_bytes(file_of(kBmpSet, name.text));
-        ASSERT_EQ(bytes.size(), 54u + kRowBytes * kSquare);
+        ASSERT_EQ(bytes.size(), 54u + row_bytes * size);
         EXPECT_EQ(bytes[0], 'B');
         EXPECT_EQ(bytes[1], 'M');
         EXPECT_EQ(le32(bytes, 2), bytes.size());
         EXPECT_EQ(le32(bytes, 10), 54u);  // pixels right after the headers
         EXPECT_EQ(le32(bytes, 14), 40u);  // BITMAPINFOHEADER
-        EXPECT_EQ(le32(bytes, 18), 70u);
-        EXPECT_EQ(le32(bytes, 22), 70u);  // positive: rows bottom-up
+        EXPECT_EQ(le32(bytes, 18), size);
+        EXPECT_EQ(le32(bytes, 22), size);  // positive: rows bottom-up
         EXPECT_EQ(le16(bytes, 26), 1u);
         EXPECT_EQ(le16(bytes, 28), 24u);
         EXPECT_EQ(le32(bytes, 30), 0u);  // no compression
