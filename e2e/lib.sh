@@ -282,11 +282,19 @@ e2e_pixel() {
         tail -1 | sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
 }
 
+# Waits until the pixel at (X, Y) of the window has the colour "R,G,B": the program may still be
+# busy with the last click (a move pauses for a second).
 e2e_expect_pixel() {
     local window=$1 x=$2 y=$3 expected=$4
-    local seen
-    seen=$(e2e_pixel "$window" "$x" "$y")
-    [[ $seen == "$expected" ]] || e2e_fail "pixel $x,$y is $seen, not $expected"
+    local deadline=$(($(_e2e_now_ms) + E2E_TIMEOUT * 1000)) seen
+    while true; do
+        seen=$(e2e_pixel "$window" "$x" "$y")
+        [[ $seen == "$expected" ]] && return 0
+        if (($(_e2e_now_ms) >= deadline)); then
+            e2e_fail "pixel $x,$y is $seen, not $expected"
+        fi
+        sleep 0.1
+    done
 }
 
 # Sends the window a close request as a window manager's close button does.
