@@ -2,6 +2,7 @@
 //
 // Prints N<TAB>K<TAB>KEYS per line (keys joined by "|"), then total<TAB>SECONDS and
 // checksum<TAB>HEX, a hash of the key lines.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -10,25 +11,10 @@
 
 #include "bench/checksum.h"
 #include "bench/modes.h"
-#include "rules/key_search.h"
+#include "editor/key_search.h"
 #include "rules/position.h"
 
 namespace bench {
-namespace {
-
-// The editor's form: the letter of the piece that stands on the target afterwards, then the
-// squares.
-std::string key_text(const rules::Move& move) {
-    std::string text(rules::piece_letters(move.new_piece));
-    text += rules::file_letters(move.from_col);
-    text += rules::rank_digits(move.from_row);
-    text += '-';
-    text += rules::file_letters(move.to_col);
-    text += rules::rank_digits(move.to_row);
-    return text;
-}
-
-}  // namespace
 
 int run_keys(int argc, char** argv) {
     if (argc != 1) {
@@ -37,7 +23,7 @@ int run_keys(int argc, char** argv) {
     }
     // The position holds several move lists: too large for a comfortable stack frame.
     const auto pos = std::make_unique<rules::Position>();
-    const auto keys = std::make_unique<rules::Keys>();
+    const auto search = std::make_unique<editor::KeySearch>(*pos);
     pos->base_path = argv[0];
     if (!pos->read_problem_base()) {
         std::fprintf(stderr, "cannot read %s\n", argv[0]);
@@ -51,16 +37,18 @@ int run_keys(int argc, char** argv) {
         pos->clear_board();
         pos->load_problem_line();
         const auto start = std::chrono::steady_clock::now();
-        rules::find_mate_in_two_keys(*pos, *keys);
+        search->result_text.clear();
+        search->count_mate_in_two_keys();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-        std::string line = std::to_string(n) + '\t' + std::to_string(keys->count) + '\t';
-        for (std::int32_t i = 0; i < keys->count; ++i) {
-            if (i > 0) {
-                line += '|';
-            }
-            line += key_text(keys->moves[static_cast<std::size_t>(i)]);
+        // The editor's report lines, joined by "|".
+        std::string keys = search->result_text;
+        if (!keys.empty()) {
+            keys.pop_back();
         }
+        std::replace(keys.begin(), keys.end(), '\n', '|');
+        std::string line = std::to_string(n) + '\t' + std::to_string(search->key_count) + '\t';
+        line += keys;
         line += '\n';
         checksum.add(line);
         std::fputs(line.c_str(), stdout);

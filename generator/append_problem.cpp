@@ -1,0 +1,30 @@
+// Storing accepted problems: each one is appended to the base file as a new line.
+#include "generator/generator.h"
+#include "generator/status_texts.h"
+#include "text/text_file.h"
+
+namespace generator {
+
+void Generator::append_problem() {
+    rules::BuiltLine built = position.build_problem_line(position.author);
+    position.piece_count = built.piece_count;
+    position.problem_lines.push_back(built.text);
+    unwritten_lines.push_back(std::move(built.text));
+    write_unwritten_lines();
+}
+
+// Appending, rather than rewriting the base from the lines read at start, keeps what another
+// program (the editor) saved or deleted meanwhile; the lock keeps its rewrite and our line apart.
+void Generator::write_unwritten_lines() {
+    const text::FileLock lock(position.base_path);
+    while (!unwritten_lines.empty() &&
+           text::append_line(position.base_path, unwritten_lines.front())) {
+        unwritten_lines.pop_front();
+    }
+}
+
+std::string Generator::total_text() const {
+    return generator::total_text(position.problem_count(), unwritten_lines.size());
+}
+
+}  // namespace generator

@@ -1,0 +1,9 @@
+// generator: makes random mate-in-two problems and appends them to a problem base.
+#include "generator/generator.h"
+#include "gui/gtk/gtk_gui.h"
+
+int main(int argc, char** argv) {
+    gui::GtkGui gui(argc, argv);
+    generator::Generator generator(gui);
+    return generator.generator_main();
+}

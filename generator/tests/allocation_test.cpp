@@ -1,0 +1,90 @@
+// The generator's search and the minimiser's trials allocate nothing: they run for every random
+// position and for every piece of an accepted one.
+#include <cstdlib>
+#include <new>
+
+#include <gtest/gtest.h>
+
+#include "generator/generator.h"
+#include "generator/tests/fixture.h"
+
+namespace {
+
+// Allocations of the whole test binary while counting is on.
+long allocations = 0;
+bool counting = false;
+
+void* allocate(std::size_t size) {
+    if (counting) {
+        ++allocations;
+    }
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace generator {
+namespace {
+
+class Allocations : public testing::GeneratorTest {
+protected:
+    // Counts the allocations of a call.
+    template <typename Call>
+    long count(Call call) {
+        allocations = 0;
+        counting = true;
+        call();
+        counting = false;
+        return allocations;
+    }
+};
+
+TEST_F(Allocations, CounterSeesAnAllocation) {
+    // The pointer escapes, so the compiler cannot leave the allocation out.
+    static int* volatile seen = nullptr;
+    EXPECT_EQ(count([] { seen = new int(7); }), 1);
+    delete seen;
+}
+
+TEST_F(Allocations, SearchAndMinimiserAllocateNothing) {
+    // Every acceptance rule comes into play in these positions: keys, threats, captures, checks.
+    for (const char* fen : {"8/5R2/k5B1/3P4/3K4/6p1/2N3Q1/8", "4B3/5R2/8/5K2/3k4/p7/4Q3/8",
+                            "8/8/5K2/B6k/8/R3p3/Q7/8", "5R2/4Q3/8/B7/p2k4/8/8/5K2"}) {
+        SCOPED_TRACE(fen);
+        place(fen);
+        generator->settings.min_defences = 1;
+        EXPECT_EQ(count([this] { generator->solve_mate_in_two(); }), 0);
+    }
+    place("8/5R2/k5B1/3P4/3K4/6p1/2N3Q1/8");
+    generator->solve_mate_in_two();
+    generator->saved_key_from_col = generator->key_from_col;
+    generator->saved_key_from_row = generator->key_from_row;
+    generator->saved_key_to_col = generator->key_to_col;
+    generator->saved_key_to_row = generator->key_to_row;
+    EXPECT_EQ(count([this] { generator->remove_superfluous_pieces(); }), 0);
+}
+
+}  // namespace
+}  // namespace generator
