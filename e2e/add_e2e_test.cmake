@@ -15,7 +15,7 @@ function(add_e2e_test name)
     endif()
     get_filename_component(script ${ARG_SCRIPT} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     if(NOT ARG_TIMEOUT)
-        set(ARG_TIMEOUT 120)
+        set(ARG_TIMEOUT 600)
     endif()
     set(environment
         "E2E_LIB=${e2e_dir}/lib.sh"

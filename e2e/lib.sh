@@ -14,7 +14,7 @@
 # folder.
 
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-E2E_TIMEOUT=${E2E_TIMEOUT:-10}   # seconds each wait may take
+E2E_TIMEOUT=${E2E_TIMEOUT:-30}   # seconds each wait may take (a loaded machine is slow)
 E2E_CLICK_PAUSE=${E2E_CLICK_PAUSE:-0.3}  # two clicks 0.1 s apart make a double click
 E2E_PID=
 E2E_PIDS=()

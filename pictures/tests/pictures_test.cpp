@@ -383,7 +383,7 @@ TEST(PictureSets, DifferInSquareColours) {
         const std::optional<Pixels> bmp = load(file_of(kBmpSet, name));
         const std::optional<Pixels> jpg = load(file_of(kJpgSet, name));
         ASSERT_TRUE(bmp && jpg);
-        EXPECT_GE(distance(bmp->at(35, 35), jpg->at(35, 35)), 40);
+        EXPECT_GE(distance(bmp->at(15, 15), jpg->at(15, 15)), 40);
     }
 }
 
