@@ -43,6 +43,12 @@ printf '%s\n%s\n' "$first" "$second" >base.pos
 # Window-relative centres of the controls for square size s.
 square() { echo $(($1 * s + s / 2)) $(($2 * s + s / 2)); }
 palette() { echo $((9 * s + 35 * $1 + 15)) $((35 * $2 + 30)); }  # column 1 White, 2 Black
+# Clicks a square and waits until the program has framed it: it reads the pointer only when it
+# handles a click, so the next click must wait until it has done with this one.
+place() {
+    e2e_click "$window" $(square "$1" "$2")
+    e2e_expect_pixel "$window" $(($1 * s)) $(($2 * s)) 255,0,0
+}
 button_y=672
 check_x=$((s + 185)) save_x=$((s + 285)) clear_x=$((s + 385)) delete_x=$((s + 765))
 number_x=$((s + 25)) open_x=$((s + 95))
@@ -55,11 +61,11 @@ e2e_screenshot started "$window" >/dev/null
 # A new problem: clear the board, then White king a6, White queen f6, Black king b8.
 e2e_click "$window" "$clear_x" "$button_y"
 e2e_click "$window" $(palette 1 1)
-e2e_click "$window" $(square 1 3)
+place 1 3
 e2e_click "$window" $(palette 1 2)
-e2e_click "$window" $(square 6 3)
+place 6 3
 e2e_click "$window" $(palette 2 1)
-e2e_click "$window" $(square 2 1)
+place 2 1
 e2e_type "$window" $((s + 250)) $((s / 2 + 12)) "E2E"
 e2e_screenshot set_up "$window" >/dev/null
 

@@ -22,12 +22,19 @@ square_x() { echo $((($(printf '%d' "'${1:0:1}") - 96) * s + s / 2)); }
 square_y() { echo $(((9 - ${1:1:1}) * s + s / 2)); }
 click_square() { e2e_click "$1" "$(square_x "$2")" "$(square_y "$2")"; }
 
-# A move: the two clicks, then the one-second pause during which the program reads no events
-# (a click handled late would read the pointer over the next square).
+# Waits until the program has framed the square: it reads the pointer only when it handles a
+# click, so the next click must wait until it has done with this one.
+frame_on() {
+    e2e_expect_pixel "$1" $((($(printf '%d' "'${2:0:1}") - 96) * s)) $(((9 - ${2:1:1}) * s)) "$red"
+}
+
+# A move: select the piece, wait until it is framed, click the target. A move that ends the
+# attempt shows a message box; any other is done once its target is framed (after the pause
+# and Black's answer).
 play() {
     click_square "$1" "$2"
+    frame_on "$1" "$2"
     click_square "$1" "$3"
-    sleep 1.4
 }
 
 # The window is shown before its squares are drawn: wait until a8 shows its picture instead of
@@ -48,8 +55,8 @@ e2e_screenshot first-problem "$window" >/dev/null
 
 # Problem 1: 1.Ra8+ Rb8 2.Rxb8#.
 play "$window" a2 a8
-e2e_expect_pixel "$window" "$s" "$s" "$red"  # the frame on the square moved to
-e2e_expect_pixel "$window" $((s + 1)) $((s + 1)) "$red"
+frame_on "$window" a8
+e2e_expect_pixel "$window" $((s + 1)) $((s + 1)) "$red"  # two pixels wide
 e2e_screenshot after-key "$window" >/dev/null
 play "$window" a8 b8
 e2e_wait_window "" dialog >/dev/null
@@ -60,6 +67,7 @@ e2e_expect_eq "$(cat number.txt)" "$PWD/problems.pos,1" "number.txt"
 
 # Problem 2: the key 1.Rh8+ Rd8, then 2.Ka6, which lets Black go on.
 play "$window" h7 h8
+frame_on "$window" h8
 play "$window" b6 a6
 e2e_confirm_message "Неверно " "Возможные ходы в списке справа  -->"
 e2e_screenshot after-wrong-try "$window" >/dev/null
@@ -84,6 +92,7 @@ window=$(e2e_wait_window "$title")
 wait_board "$window"
 e2e_screenshot resumed "$window" >/dev/null
 play "$window" h7 h8
+frame_on "$window" h8
 play "$window" h8 d8
 e2e_confirm_message "" "Правильно!"
 e2e_expect_eq "$(cat number.txt)" "$PWD/problems.pos,2" "number.txt after the second problem"
