@@ -1,8 +1,9 @@
-// The checksum the benchmark prints over its result lines: an optimisation of the searches must
-// leave it unchanged.
+// The checksum the benchmark prints over its result lines, which an optimisation of the searches
+// must leave unchanged, and the slowest problem of a run.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 namespace bench {
@@ -19,6 +20,22 @@ public:
 
 private:
     std::uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
+
+// The problem that took longest; printed as max<TAB>MILLISECONDS<TAB>N.
+class Slowest {
+public:
+    void note(double seconds, std::int32_t problem) {
+        if (seconds > seconds_) {
+            seconds_ = seconds;
+            problem_ = problem;
+        }
+    }
+    void print() const { std::printf("max\t%.3f ms\t%d\n", seconds_ * 1000.0, problem_); }
+
+private:
+    double seconds_ = 0.0;
+    std::int32_t problem_ = 0;
 };
 
 }  // namespace bench

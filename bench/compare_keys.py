@@ -45,7 +45,7 @@ def main():
     with open(bench_path, encoding="utf-8") as f:
         for row in f:
             fields = row.rstrip("\n").split("\t")
-            if fields[0] in ("total", "checksum"):
+            if fields[0] in ("total", "max", "checksum"):
                 footer.append(fields[0])
                 continue
             number, count = int(fields[0]), int(fields[1])
@@ -59,7 +59,7 @@ def main():
     missing = sorted(set(truth) - seen)
     for number in missing:
         print(f"line {number}: missing from the bench output")
-    if footer != ["total", "checksum"]:
+    if footer not in (["total", "checksum"], ["total", "max", "checksum"]):
         print("bench output does not end with the total and checksum lines")
         failures += 1
     failures += len(missing)

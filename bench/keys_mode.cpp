@@ -1,7 +1,7 @@
 // The key search over a problem base: the keys of every line as the editor reports them.
 //
-// Prints N<TAB>K<TAB>KEYS per line (keys joined by "|"), then total<TAB>SECONDS and
-// checksum<TAB>HEX, a hash of the key lines.
+// Prints N<TAB>K<TAB>KEYS per line (keys joined by "|"), then total<TAB>SECONDS, the slowest
+// line as max<TAB>MILLISECONDS<TAB>N, and checksum<TAB>HEX, a hash of the key lines.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -32,6 +32,7 @@ int run_keys(int argc, char** argv) {
 
     Checksum checksum;
     double seconds = 0.0;
+    Slowest slowest;
     for (std::int32_t n = 1; n <= pos->problem_count(); ++n) {
         pos->problem_number = n;
         pos->clear_board();
@@ -39,7 +40,10 @@ int run_keys(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         search->result_text.clear();
         search->count_mate_in_two_keys();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double problem_seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += problem_seconds;
+        slowest.note(problem_seconds, n);
 
         // The editor's report lines, joined by "|".
         std::string keys = search->result_text;
@@ -54,6 +58,7 @@ int run_keys(int argc, char** argv) {
         std::fputs(line.c_str(), stdout);
     }
     std::printf("total\t%.3f\n", seconds);
+    slowest.print();
     std::printf("checksum\t%016llx\n", static_cast<unsigned long long>(checksum.value()));
     return 0;
 }

@@ -2,8 +2,8 @@
 //
 // Prints N<TAB>MOVE<TAB>KIND<TAB>BLACK<TAB>CODE per legal first move in list order: MOVE as the
 // move list shows it, KIND KEY, REFUTED or NOREPLY, BLACK Black's answer (the key's default
-// reply, the refutation, or "-"), CODE the black_piece of the entry. Then total<TAB>SECONDS and
-// checksum<TAB>HEX, a hash of the rows.
+// reply, the refutation, or "-"), CODE the black_piece of the entry. Then total<TAB>SECONDS, the
+// slowest table as max<TAB>MILLISECONDS<TAB>N, and checksum<TAB>HEX, a hash of the rows.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -58,13 +58,17 @@ int run_replies(int argc, char** argv) {
 
     Checksum checksum;
     double seconds = 0.0;
+    Slowest slowest;
     for (std::int32_t n = 1; n <= pos->problem_count(); ++n) {
         pos->problem_number = n;
         pos->clear_board();
         pos->load_problem_line();
         const auto start = std::chrono::steady_clock::now();
         trainer::build_reply_table(*pos, *table);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double problem_seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += problem_seconds;
+        slowest.note(problem_seconds, n);
 
         std::string rows;
         for (std::int32_t i = 0; i < table->reply_count; ++i) {
@@ -79,6 +83,7 @@ int run_replies(int argc, char** argv) {
         std::fputs(rows.c_str(), stdout);
     }
     std::printf("total\t%.3f\n", seconds);
+    slowest.print();
     std::printf("checksum\t%016llx\n", static_cast<unsigned long long>(checksum.value()));
     return 0;
 }

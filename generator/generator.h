@@ -164,9 +164,9 @@ private:
     void show_drawing();
 
     // The search's judgement of one first move, in the walk's order: Black's replies are
-    // listed, each reply has been made, all replies have been tried.
+    // listed, each reply in list order with whether White mates after it, all replies tried.
     rules::Next note_replies();
-    rules::Next judge_reply();
+    rules::Next judge_reply(bool mated);
     void judge_first_move(const rules::Move& first);
 
     bool has_saved_key_squares() const;

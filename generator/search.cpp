@@ -6,6 +6,7 @@
 #include <span>
 
 #include "generator/generator.h"
+#include "rules/search_board.h"
 
 namespace generator {
 
@@ -17,13 +18,16 @@ public:
     void after_first_move(rules::Position& pos, const rules::Move& first) {
         generator_.first_move_capture = pos.board_backup[first.to_col][first.to_row];
     }
-    rules::Next on_replies(rules::Position&, const rules::Move&) {
-        return generator_.note_replies();
-    }
-    rules::Next on_reply(rules::Position&, const rules::Move&, const rules::Move&) {
-        return generator_.judge_reply();
-    }
-    rules::Next after_replies(rules::Position&, const rules::Move& first) {
+
+    rules::Next judge_replies(rules::Position&, const rules::Move& first, rules::Replies& replies) {
+        if (generator_.note_replies() == rules::Next::kStop) {
+            return rules::Next::kStop;
+        }
+        for (std::int32_t i = 0; i < replies.count(); ++i) {
+            if (generator_.judge_reply(replies.white_mates_after(i)) != rules::Next::kGoOn) {
+                break;
+            }
+        }
         generator_.judge_first_move(first);
         return rules::Next::kGoOn;
     }
@@ -43,6 +47,17 @@ void Generator::find_mate_threat() {
     rules::Position& pos = position;
     pos.side_to_move = rules::kWhite;
     threat_flag = 0;
+    // The listings below take the en passant files of the ply set now, whatever White plays.
+    const std::int32_t white_file = pos.ply_marker == 2 ? pos.ep_file_ply2 : 0;
+    const std::int32_t black_file = pos.ply_marker == 1   ? pos.ep_file_ply1
+                                    : pos.ply_marker == 3 ? pos.ep_file_ply3
+                                                          : 0;
+    rules::SearchBoard board;
+    if (board.load(pos.board)) {
+        threat_flag = board.white_mates_in_one_keeping_files(white_file, black_file) ? 1 : 0;
+        return;
+    }
+    // A board without one king of each colour is judged by the operations themselves.
     pos.gen_white_moves();
     pos.drop_illegal_moves();
     const std::int32_t count = pos.move_count;
@@ -89,8 +104,7 @@ rules::Next Generator::note_replies() {
     return rules::Next::kGoOn;
 }
 
-rules::Next Generator::judge_reply() {
-    const bool mated = rules::white_has_mate_in_one(position);
+rules::Next Generator::judge_reply(bool mated) {
     if (first_move_capture == rules::kEmpty) {
         if (!mated) {
             // This defence holds, so the first move is no key; its other replies cannot change

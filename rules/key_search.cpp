@@ -10,31 +10,24 @@ class KeyJudge : public JudgeHooks {
 public:
     explicit KeyJudge(Keys& keys) : keys_(keys) {}
 
-    Next on_replies(Position& pos, const Move&) {
-        all_mated_ = true;
-        return pos.move_count == 0 ? Next::kSkip : Next::kGoOn;
-    }
-
-    // One reply that White cannot mate settles that the first move is no key.
-    Next on_reply(Position& pos, const Move&, const Move&) {
-        if (white_has_mate_in_one(pos)) {
+    // A key leaves Black a reply and every reply mated; the first reply White cannot mate after
+    // settles that the first move is no key.
+    Next judge_replies(Position&, const Move& first, Replies& replies) {
+        if (replies.count() == 0) {
             return Next::kGoOn;
         }
-        all_mated_ = false;
-        return Next::kSkip;
-    }
-
-    Next after_replies(Position&, const Move& first) {
-        if (all_mated_) {
-            keys_.moves[static_cast<std::size_t>(keys_.count)] = first;
-            ++keys_.count;
+        for (std::int32_t i = 0; i < replies.count(); ++i) {
+            if (!replies.white_mates_after(i)) {
+                return Next::kGoOn;
+            }
         }
+        keys_.moves[static_cast<std::size_t>(keys_.count)] = first;
+        ++keys_.count;
         return Next::kGoOn;
     }
 
 private:
     Keys& keys_;
-    bool all_mated_ = true;
 };
 
 }  // namespace

@@ -7,38 +7,25 @@ namespace trainer {
 namespace {
 
 // Judges one first move after the other. A first move is a key when Black has a legal reply
-// and White mates in one after each; otherwise Black answers with the last reply in list order
-// that White cannot mate after. Every reply is tried: the last one decides.
+// and White mates in one after each; Black then answers with its last reply in list order.
+// Otherwise Black answers with the last reply that White cannot mate after, so the replies are
+// asked from the end of the list and the first one White cannot mate after decides.
 class ReplyJudge : public rules::JudgeHooks {
 public:
     explicit ReplyJudge(ReplyTable& table) : table_(table) {}
 
-    rules::Next on_replies(rules::Position& pos, const rules::Move& first) {
-        if (pos.move_count == 0) {
+    rules::Next judge_replies(rules::Position&, const rules::Move& first, rules::Replies& replies) {
+        if (replies.count() == 0) {
             append(ReplyKind::kNoReply, first, rules::Move{});
-            return rules::Next::kSkip;
+            return rules::Next::kGoOn;
         }
-        reply_total_ = pos.move_count;
-        mated_replies_ = 0;
-        return rules::Next::kGoOn;
-    }
-
-    rules::Next on_reply(rules::Position& pos, const rules::Move&, const rules::Move& reply) {
-        if (rules::white_has_mate_in_one(pos)) {
-            ++mated_replies_;
-        } else {
-            refutation_ = reply;
+        for (std::int32_t i = replies.count() - 1; i >= 0; --i) {
+            if (!replies.white_mates_after(i)) {
+                append(ReplyKind::kRefuted, first, replies[i]);
+                return rules::Next::kGoOn;
+            }
         }
-        last_reply_ = reply;
-        return rules::Next::kGoOn;
-    }
-
-    rules::Next after_replies(rules::Position&, const rules::Move& first) {
-        if (mated_replies_ == reply_total_) {
-            append(ReplyKind::kKey, first, last_reply_);
-        } else {
-            append(ReplyKind::kRefuted, first, refutation_);
-        }
+        append(ReplyKind::kKey, first, replies[replies.count() - 1]);
         return rules::Next::kGoOn;
     }
 
@@ -52,10 +39,6 @@ private:
     }
 
     ReplyTable& table_;
-    std::int32_t reply_total_ = 0;
-    std::int32_t mated_replies_ = 0;
-    rules::Move refutation_{};
-    rules::Move last_reply_{};
 };
 
 }  // namespace

@@ -86,5 +86,15 @@ TEST_F(Allocations, SearchAndMinimiserAllocateNothing) {
     EXPECT_EQ(count([this] { generator->remove_superfluous_pieces(); }), 0);
 }
 
+TEST_F(Allocations, ThreatTestAllocatesNothing) {
+    // After a quiet first move, after a checking one, and on a board with two White kings.
+    for (const char* fen : {"k7/8/1K6/8/8/8/8/7R", "k6R/8/1K6/8/8/8/8/8", "k7/8/1K6/8/8/8/8/K6R"}) {
+        SCOPED_TRACE(fen);
+        place(fen);
+        generator->position.ply_marker = 1;
+        EXPECT_EQ(count([this] { generator->find_mate_threat(); }), 0);
+    }
+}
+
 }  // namespace
 }  // namespace generator

@@ -1,82 +1,25 @@
-// Generation, filtering, attack tests, the mate-in-one test and a whole search allocate nothing.
-#include <cstdlib>
+// Generation, filtering, attack tests, the mate-in-one test and whole searches allocate nothing,
+// on the searches' own board and through the operations alike.
 #include <memory>
-#include <new>
 
 #include <gtest/gtest.h>
 
 #include "rules/key_search.h"
 #include "rules/position.h"
+#include "rules/search_board.h"
+#include "rules/tests/allocation_counter.h"
 #include "rules/tests/fen.h"
-
-namespace {
-
-// Counts the allocations of the whole test binary while a test switches counting on.
-struct AllocationCounter {
-    bool counting = false;
-    long count = 0;
-};
-
-AllocationCounter& counter() {
-    static AllocationCounter instance;
-    return instance;
-}
-
-void* allocate(std::size_t size) {
-    if (counter().counting) {
-        ++counter().count;
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-class CountAllocations {
-public:
-    CountAllocations() {
-        counter().count = 0;
-        counter().counting = true;
-    }
-    ~CountAllocations() { counter().counting = false; }
-    CountAllocations(const CountAllocations&) = delete;
-    CountAllocations& operator=(const CountAllocations&) = delete;
-
-    long count() const { return counter().count; }
-};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace rules {
 namespace {
 
+using testing::allocations_of;
+
 TEST(Allocations, CounterSeesAnAllocation) {
-    long seen = 0;
-    {
-        CountAllocations counting;
-        const auto box = std::make_unique<int>(7);
-        seen = counting.count();
-    }
-    EXPECT_EQ(seen, 1);
+    // The pointer escapes, so the compiler cannot leave the allocation out.
+    static int* volatile seen = nullptr;
+    EXPECT_EQ(allocations_of([] { seen = new int(7); }), 1);
+    delete seen;
 }
 
 TEST(Allocations, RulesOperationsAndSearchAllocateNothing) {
@@ -84,21 +27,40 @@ TEST(Allocations, RulesOperationsAndSearchAllocateNothing) {
     const auto keys = std::make_unique<Keys>();
     // A problem with en passant chances for both sides and promotions.
     ASSERT_TRUE(testing::place_fen(*pos, "1r2k3/2P1p3/8/1P1P4/5p2/8/4P1P1/4K3"));
-    long seen = 0;
-    {
-        CountAllocations counting;
-        pos->side_to_move = kWhite;
-        pos->gen_white_moves();
-        pos->drop_illegal_moves();
-        pos->white_mates_in_one();
-        pos->gen_black_moves();
-        pos->white_king_attacked();
-        pos->black_king_attacked();
-        find_mate_in_two_keys(*pos, *keys);
-        seen = counting.count();
-    }
-    EXPECT_EQ(seen, 0);
+    EXPECT_EQ(allocations_of([&] {
+                  pos->side_to_move = kWhite;
+                  pos->gen_white_moves();
+                  pos->drop_illegal_moves();
+                  pos->white_mates_in_one();
+                  pos->gen_black_moves();
+                  pos->white_king_attacked();
+                  pos->black_king_attacked();
+                  find_mate_in_two_keys(*pos, *keys);
+              }),
+              0);
     EXPECT_GT(pos->move_count, 0);
+}
+
+TEST(Allocations, SearchesOnTheirOwnBoardAndThroughTheOperationsAllocateNothing) {
+    const auto pos = std::make_unique<Position>();
+    const auto keys = std::make_unique<Keys>();
+    // A plain problem with a key, searched on the walk's board; then the same with a second
+    // White king, which only the operations may judge.
+    for (const char* fen : {"r5nr/3pqp1k/1p2p2p/4P3/6R1/Pn4P1/2R1B2P/2B3K1",
+                            "r5nr/3pqp1k/1p2p2p/4P3/6R1/Pn4P1/2R1B2P/K1B3K1"}) {
+        SCOPED_TRACE(fen);
+        ASSERT_TRUE(testing::place_fen(*pos, fen));
+        EXPECT_EQ(allocations_of([&] { find_mate_in_two_keys(*pos, *keys); }), 0);
+    }
+    ASSERT_TRUE(testing::place_fen(*pos, "r5nr/3pqp1k/1p2p2p/4P3/6R1/Pn4P1/2R1B2P/2B3K1"));
+    SearchBoard board;
+    ASSERT_TRUE(board.load(pos->board));
+    EXPECT_EQ(allocations_of([&] {
+                  board.list_legal_moves(kBlack, 0, pos->move_list, pos->move_count);
+                  board.white_mates_in_one(0);
+                  board.white_mates_in_one_keeping_files(0, 0);
+              }),
+              0);
 }
 
 }  // namespace
