@@ -11,8 +11,9 @@ namespace {
 
 constexpr int kListColumns = 2;
 
+// The toolkit takes only UTF-8; texts read from files may hold any bytes.
 std::string to_string(std::string_view text) {
-    return std::string(text);
+    return valid_utf8(text);
 }
 
 // Runs a change the program makes itself, so that the control's signals queue nothing.
@@ -21,6 +22,33 @@ void quietly(ControlRecord& record, Change change) {
     ++record.quiet;
     change();
     --record.quiet;
+}
+
+// A board is redrawn by creating its 64 square controls anew after every move. A control that
+// would come back at the same place with the same size only needs its picture changed: the
+// screen and the events are the same, and the window is spared hundreds of widgets a second.
+bool reuse_image_control(
+    GtkState& state, int window, int control, Rect bounds, GdkPixbuf* picture) {
+    ControlRecord* record = state.control(control, GtkControlKind::Image);
+    if (record == nullptr || record->window != window) {
+        return false;
+    }
+    if (picture != nullptr) {
+        bounds.width = gdk_pixbuf_get_width(picture);
+        bounds.height = gdk_pixbuf_get_height(picture);
+    }
+    if (!(record->bounds == bounds)) {
+        return false;
+    }
+    GtkImage* view = GTK_IMAGE(gtk_bin_get_child(GTK_BIN(record->widget)));
+    if (picture == nullptr) {
+        gtk_image_clear(view);
+    } else if (gtk_image_get_storage_type(view) != GTK_IMAGE_PIXBUF ||
+               gtk_image_get_pixbuf(view) != picture) {
+        gtk_image_set_from_pixbuf(view, picture);
+    }
+    record->swallow_release = false;
+    return true;
 }
 
 }  // namespace
@@ -68,6 +96,10 @@ void GtkGui::create_image_control(
         return;
     }
     const auto picture = state_->images.find(image);
+    GdkPixbuf* const pixbuf = picture == state_->images.end() ? nullptr : picture->second.get();
+    if (reuse_image_control(*state_, window, control, {x, y, width, height}, pixbuf)) {
+        return;
+    }
     GtkWidget* view = nullptr;
     if (picture != state_->images.end()) {
         view = gtk_image_new_from_pixbuf(picture->second.get());
@@ -146,7 +178,7 @@ void GtkGui::set_text(int control, std::string_view text) {
     if (record == nullptr) {
         return;
     }
-    const std::string value(text);
+    const std::string value = to_string(text);
     switch (record->kind) {
     case GtkControlKind::Button:
     case GtkControlKind::Label:
@@ -216,7 +248,7 @@ void GtkGui::add_list_row(int control, std::string_view row) {
     if (record == nullptr) {
         return;
     }
-    const ListRow columns = split_list_row(row);
+    const ListRow columns = split_list_row(to_string(row));
     GtkTreeIter end;
     gtk_list_store_append(record->rows, &end);
     gtk_list_store_set(record->rows, &end, 0, columns.first.c_str(), 1, columns.second.c_str(), -1);
@@ -227,7 +259,7 @@ void GtkGui::add_combo_item(int control, std::string_view item) {
     if (record == nullptr) {
         return;
     }
-    record->items.emplace_back(item);
+    record->items.push_back(to_string(item));
     quietly(*record, [&] {
         gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(record->widget),
                                        record->items.back().c_str());

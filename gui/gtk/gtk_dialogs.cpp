@@ -62,10 +62,10 @@ std::optional<std::string> run_file_chooser(const GtkState& state,
                                             const std::string& start_folder,
                                             std::string_view filter) {
     const bool opening = action == GTK_FILE_CHOOSER_ACTION_OPEN;
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(
-        std::string(title).c_str(), dialog_parent(state), action, GTK_STOCK_CANCEL,
-        GTK_RESPONSE_CANCEL, opening ? GTK_STOCK_OPEN : GTK_STOCK_SAVE, GTK_RESPONSE_ACCEPT,
-        nullptr);
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(valid_utf8(title).c_str(), dialog_parent(state),
+                                                    action, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL,
+                                                    opening ? GTK_STOCK_OPEN : GTK_STOCK_SAVE,
+                                                    GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
     add_filters(chooser, filter);
@@ -92,8 +92,8 @@ void GtkGui::message_box(std::string_view title, std::string_view text) {
     state_->show_windows();
     GtkWidget* dialog =
         gtk_message_dialog_new(dialog_parent(*state_), GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
-                               GTK_BUTTONS_OK, "%s", std::string(text).c_str());
-    gtk_window_set_title(GTK_WINDOW(dialog), std::string(title).c_str());
+                               GTK_BUTTONS_OK, "%s", valid_utf8(text).c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), valid_utf8(title).c_str());
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     gtk_widget_grab_focus(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK));

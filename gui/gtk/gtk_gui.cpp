@@ -74,6 +74,7 @@ ControlRecord& GtkState::place(
     auto record =
         std::make_unique<ControlRecord>(*this, control_number, window_number, kind, widget);
     ControlRecord& placed = *record;
+    placed.bounds = bounds;
     controls[control_number] = std::move(record);
     return placed;
 }

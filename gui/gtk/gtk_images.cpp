@@ -3,6 +3,7 @@
 #include <iterator>
 #include <vector>
 
+#include "gui/bmp_length.h"
 #include "gui/gtk/gtk_gui.h"
 #include "gui/gtk/gtk_state.h"
 #include "gui/gtk/jpeg.h"
@@ -17,8 +18,12 @@ bool starts_with(const Bytes& bytes, std::initializer_list<unsigned char> magic)
     return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
 }
 
-// GdkPixbuf's BMP loader only, so that no other format slips in through a file's content.
+// GdkPixbuf's BMP loader only, so that no other format slips in through a file's content. The
+// loader takes a file cut short without an error, so its length is checked first.
 GObjectPtr<GdkPixbuf> decode_bmp(const Bytes& bytes) {
+    if (!is_whole_bmp(bytes)) {
+        return nullptr;
+    }
     GErrorPtr error;
     const GObjectPtr<GdkPixbufLoader> loader(
         gdk_pixbuf_loader_new_with_type("bmp", ErrorOut(error)));

@@ -58,6 +58,7 @@ struct ControlRecord {
     const int window;
     const GtkControlKind kind;
     GtkWidget* widget;                 // the widget placed in the window
+    Rect bounds;                       // where it was placed, and its size
     GtkWidget* text_widget = nullptr;  // the GtkLabel or GtkEntry that shows the text
     GtkListStore* rows = nullptr;      // lists: the rows, owned by the tree view
     std::vector<std::string> items;    // drop-down lists

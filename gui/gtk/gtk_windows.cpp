@@ -1,4 +1,5 @@
 // Top-level windows and the outline rectangles drawn over their controls.
+#include "gui/formats.h"
 #include "gui/gtk/gtk_gui.h"
 #include "gui/gtk/gtk_state.h"
 
@@ -9,7 +10,7 @@ WindowRecord::WindowRecord(GtkState& owner, int window_number, const WindowSpec&
     toplevel = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     fixed = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(toplevel), fixed);
-    gtk_window_set_title(GTK_WINDOW(toplevel), spec.title.c_str());
+    gtk_window_set_title(GTK_WINDOW(toplevel), valid_utf8(spec.title).c_str());
     gtk_window_set_position(GTK_WINDOW(toplevel), GTK_WIN_POS_CENTER);
     if (spec.resizable) {
         gtk_window_set_default_size(GTK_WINDOW(toplevel), spec.width, spec.height);

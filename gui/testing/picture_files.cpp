@@ -7,6 +7,8 @@
 #include <iterator>
 #include <vector>
 
+#include "gui/bmp_length.h"
+
 namespace gui {
 namespace {
 
@@ -21,7 +23,7 @@ std::uint32_t little_endian(const Bytes& bytes, std::size_t at, int count) {
 }
 
 std::optional<Size> bmp_size(const Bytes& bytes) {
-    if (bytes.size() < 26) {
+    if (bytes.size() < 26 || !is_whole_bmp(bytes)) {
         return std::nullopt;
     }
     const std::uint32_t header_size = little_endian(bytes, 14, 4);

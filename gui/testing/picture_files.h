@@ -10,7 +10,8 @@
 namespace gui {
 
 // Returns the width and height that the file's header gives when its content starts like a
-// BMP ("BM") or a JPEG (FF D8) file; nullopt for anything else or an unreadable file.
+// BMP ("BM", holding all its pixel data) or a JPEG (FF D8) file; nullopt for anything else or an
+// unreadable file.
 std::optional<Size> read_picture_size(const std::string& path);
 
 // Writes an uncompressed BMP file filled with one colour: 24 bits per pixel, or 32 bits with

@@ -74,6 +74,7 @@ void ScriptedGui::open_window(int window, const WindowSpec& spec) {
         close_window(window);
     }
     windows_[window].model.spec = spec;
+    windows_[window].model.spec.title = valid_utf8(spec.title);
 }
 
 void ScriptedGui::close_window(int window) {
@@ -151,17 +152,17 @@ std::vector<int> ScriptedGui::controls_of(int window) const {
 
 void ScriptedGui::create_button(
     int window, int control, int x, int y, int width, int height, std::string_view text) {
-    place(ControlKind::Button, window, control, {x, y, width, height}).text = text;
+    place(ControlKind::Button, window, control, {x, y, width, height}).text = valid_utf8(text);
 }
 
 void ScriptedGui::create_label(
     int window, int control, int x, int y, int width, int height, std::string_view text) {
-    place(ControlKind::Label, window, control, {x, y, width, height}).text = text;
+    place(ControlKind::Label, window, control, {x, y, width, height}).text = valid_utf8(text);
 }
 
 void ScriptedGui::create_entry(
     int window, int control, int x, int y, int width, int height, std::string_view text) {
-    place(ControlKind::Entry, window, control, {x, y, width, height}).text = text;
+    place(ControlKind::Entry, window, control, {x, y, width, height}).text = valid_utf8(text);
 }
 
 void ScriptedGui::create_image_control(
@@ -213,7 +214,7 @@ void ScriptedGui::set_text(int control, std::string_view text) {
     }
     switch (model->kind) {
     case ControlKind::Combo: {
-        const auto item = std::find(model->items.begin(), model->items.end(), text);
+        const auto item = std::find(model->items.begin(), model->items.end(), valid_utf8(text));
         model->selected =
             item == model->items.end() ? -1 : static_cast<int>(item - model->items.begin());
         break;
@@ -223,7 +224,7 @@ void ScriptedGui::set_text(int control, std::string_view text) {
         ADD_FAILURE() << "set_text: control " << control << " is a " << kind_name(model->kind);
         break;
     default:
-        model->text = text;
+        model->text = valid_utf8(text);
         break;
     }
 }
@@ -258,13 +259,13 @@ void ScriptedGui::clear_list(int control) {
 
 void ScriptedGui::add_list_row(int control, std::string_view row) {
     if (ControlModel* model = find_kind(control, ControlKind::List, "add_list_row")) {
-        model->rows.emplace_back(row);
+        model->rows.push_back(valid_utf8(row));
     }
 }
 
 void ScriptedGui::add_combo_item(int control, std::string_view item) {
     if (ControlModel* model = find_kind(control, ControlKind::Combo, "add_combo_item")) {
-        model->items.emplace_back(item);
+        model->items.push_back(valid_utf8(item));
     }
 }
 
@@ -400,7 +401,7 @@ const std::vector<OutlineRectangle>& ScriptedGui::outline_rectangles(int window)
 // Dialogs
 
 void ScriptedGui::message_box(std::string_view title, std::string_view text) {
-    message_boxes_.push_back({std::string(title), std::string(text)});
+    message_boxes_.push_back({valid_utf8(title), valid_utf8(text)});
     if (message_box_hook_) {
         message_box_hook_(message_boxes_.back());
     }

@@ -1,6 +1,8 @@
 // The behaviour that every implementation of the GUI layer shares, checked on each of them.
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +135,26 @@ TEST_P(GuiContract, TextsAreSetAndReadBackWithoutEvents) {
     EXPECT_EQ(gui().text(1), "Вид");
     EXPECT_EQ(gui().text(2), "Задача №  12");
     EXPECT_EQ(gui().text(3), "");
+    EXPECT_TRUE(events().empty());
+}
+
+// Regression: an author read from a base of stray bytes reached the toolkit as it was, which
+// takes only UTF-8; the accessibility bridge then ended the trainer.
+TEST_P(GuiContract, TextsThatAreNotUtf8ShowReplacementCharacters) {
+    gui().open_window(0, {"Окно", 400, 200});
+    gui().create_label(0, 1, 10, 10, 200, 25, "Автор - \xFF\xD0");
+    gui().create_entry(0, 2, 10, 40, 200, 25, "\xC0\x80x");
+    gui().create_button(0, 3, 10, 70, 120, 25, "\xE9t\xE9");
+    gui().create_combo(0, 4, 10, 100, 120, 25);
+    gui().add_combo_item(4, "\xFFслон");
+    EXPECT_EQ(gui().text(1), "Автор - \uFFFD\uFFFD");
+    EXPECT_EQ(gui().text(2), "\uFFFD\uFFFDx");
+    EXPECT_EQ(gui().text(3), "\uFFFDt\uFFFD");
+
+    gui().set_text(2, "Кр\x80");
+    EXPECT_EQ(gui().text(2), "Кр\uFFFD");
+    gui().set_text(4, "\xFFслон");
+    EXPECT_EQ(gui().text(4), "\uFFFDслон");
     EXPECT_TRUE(events().empty());
 }
 
@@ -407,8 +429,15 @@ TEST_P(GuiContract, FailedLoadKeepsTheOldPicture) {
     write_text(path("text.jpg"), "not a picture\n");
     write_text(path("cut.bmp"), "BM\x10");
     std::filesystem::copy_file(fixture("tiny.png"), path("other.bmp"));
+    // Regression: the toolkit's decoder shows a file cut within its pixels, or after its
+    // headers, as a picture with black rows.
+    std::ifstream good(path("good.bmp"), std::ios::binary);
+    const std::string whole{std::istreambuf_iterator<char>(good), {}};
+    write_text(path("half.bmp"), whole.substr(0, whole.size() / 2));
+    write_text(path("headers.bmp"), whole.substr(0, 54));
     ASSERT_TRUE(gui().load_image(3, path("good.bmp")));
-    for (const char* bad : {"missing.bmp", "empty.bmp", "text.jpg", "cut.bmp", "other.bmp"}) {
+    for (const char* bad : {"missing.bmp", "empty.bmp", "text.jpg", "cut.bmp", "other.bmp",
+                            "half.bmp", "headers.bmp"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(gui().load_image(3, path(bad)));
         EXPECT_EQ(gui().image_size(3), (Size{20, 10}));

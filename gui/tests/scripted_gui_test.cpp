@@ -252,17 +252,23 @@ TEST(ReadPictureSize, ReadsBmpAndJpegHeaders) {
     const std::string folder = testing::TempDir();
     ASSERT_TRUE(write_bmp(folder + "size24.bmp", {13, 7}, kBlue, kBlue));
     ASSERT_TRUE(write_bmp(folder + "size32.bmp", {6, 9}, kBlue, kBlue, 32));
-    // A top-down BMP stores its height negated.
-    std::vector<char> top_down(26, 0);
+    // A top-down BMP stores its height negated: 4 x 3 pixels of 24 bits, rows of 12 bytes
+    // after 54 bytes of headers.
+    std::vector<char> top_down(54 + 3 * 12, 0);
     top_down[0] = 'B';
     top_down[1] = 'M';
+    top_down[10] = 54;
     top_down[14] = 40;
     top_down[18] = 4;
     top_down[22] = -3;
     top_down[23] = top_down[24] = top_down[25] = -1;
+    top_down[28] = 24;
     std::ofstream(folder + "top_down.bmp", std::ios::binary)
         .write(top_down.data(), static_cast<std::streamsize>(top_down.size()));
     std::ofstream(folder + "text.bmp") << "BM but nothing else";
+    // Regression: a file cut within its pixels read as a picture of the full size.
+    std::ofstream(folder + "cut.bmp", std::ios::binary)
+        .write(top_down.data(), static_cast<std::streamsize>(top_down.size() - 1));
 
     const struct {
         std::string path;
@@ -272,6 +278,7 @@ TEST(ReadPictureSize, ReadsBmpAndJpegHeaders) {
         {folder + "top_down.bmp", Size{4, 3}},    {fixture("tiny.jpg"), Size{9, 7}},
         {fixture("progressive.jpg"), Size{5, 3}}, {fixture("tiny.png"), std::nullopt},
         {folder + "text.bmp", std::nullopt},      {folder + "missing.bmp", std::nullopt},
+        {folder + "cut.bmp", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
