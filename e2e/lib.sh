@@ -337,3 +337,43 @@ e2e_wait_file() {
         sleep 0.05
     done
 }
+
+# Prints the problem line of a FEN placement (ranks 8 to 1) with an ASCII author, as the
+# editor writes it.
+e2e_problem_line() {
+    local fen=$1 author=$2
+    local -a cells
+    local i c code row=1 col=1 count=0 line=
+    for ((i = 0; i < 64; i++)); do cells[i]=0; done
+    for ((i = 0; i < ${#fen}; i++)); do
+        c=${fen:i:1}
+        case $c in
+        /) row=$((row + 1)) col=1 ;;
+        [1-8]) col=$((col + c)) ;;
+        *)
+            case ${c,,} in
+            p) code=2 ;; n) code=3 ;; b) code=4 ;; r) code=5 ;; q) code=9 ;; k) code=100 ;;
+            esac
+            [[ $c == [a-z] ]] && code=-$code
+            cells[(col - 1) * 8 + row - 1]=$code
+            count=$((count + 1)) col=$((col + 1))
+            ;;
+        esac
+    done
+    for ((i = 0; i < 64; i++)); do line+=$(printf '%-5s' "${cells[i]}"); done
+    printf '%s%-20s%-3s\n' "$line" "$author" "$count"
+}
+
+# Waits until the pixel at (PX, PY) differs from the one at (BX, BY) while the pointer rests at
+# (X, Y): a button that lights up under the pointer proves that the window's controls are in
+# place and answer, which they do some time after the window is shown.
+# Usage: e2e_wait_hover WINDOW X Y PX PY BX BY
+e2e_wait_hover() {
+    local window=$1 x=$2 y=$3 px=$4 py=$5 bx=$6 by=$7
+    local deadline=$(($(_e2e_now_ms) + E2E_TIMEOUT * 1000))
+    xdotool mousemove --window "$window" "$x" "$y"
+    until [[ $(e2e_pixel "$window" "$px" "$py") != "$(e2e_pixel "$window" "$bx" "$by")" ]]; do
+        (($(_e2e_now_ms) < deadline)) || e2e_fail "the control at ($x, $y) does not answer the pointer"
+        sleep 0.05
+    done
+}

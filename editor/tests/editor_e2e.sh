@@ -11,33 +11,8 @@ cp -r "$EDITOR_ASSETS/BMP" "$EDITOR_ASSETS/JPG" .
 s=60
 printf '%s\n' 0 0 0 0 0 0 0 0 0 0 "$s" 0 2 любая 10 1 >set_figure.txt
 
-# The problem line of a FEN placement with an ASCII author, as the editor writes it.
-problem_line() {
-    local fen=$1 author=$2
-    local -a cells
-    local i c code row=1 col=1 count=0 line=
-    for ((i = 0; i < 64; i++)); do cells[i]=0; done
-    for ((i = 0; i < ${#fen}; i++)); do
-        c=${fen:i:1}
-        case $c in
-        /) row=$((row + 1)) col=1 ;;
-        [1-8]) col=$((col + c)) ;;
-        *)
-            case ${c,,} in
-            p) code=2 ;; n) code=3 ;; b) code=4 ;; r) code=5 ;; q) code=9 ;; k) code=100 ;;
-            esac
-            [[ $c == [a-z] ]] && code=-$code
-            cells[(col - 1) * 8 + row - 1]=$code
-            count=$((count + 1)) col=$((col + 1))
-            ;;
-        esac
-    done
-    for ((i = 0; i < 64; i++)); do line+=$(printf '%-5s' "${cells[i]}"); done
-    printf '%s%-20s%-3s\n' "$line" "$author" "$count"
-}
-
-first=$(problem_line "k7/8/K2P4/8/8/8/8/8" "First")
-second=$(problem_line "k7/8/8/8/8/8/8/7K" "Second")
+first=$(e2e_problem_line "k7/8/K2P4/8/8/8/8/8" "First")
+second=$(e2e_problem_line "k7/8/8/8/8/8/8/7K" "Second")
 printf '%s\n%s\n' "$first" "$second" >base.pos
 
 # Window-relative centres of the controls for square size s.
@@ -75,7 +50,7 @@ e2e_click "$window" "$save_x" "$button_y"
 e2e_confirm_message "" "Задача сохранена!"
 e2e_screenshot saved "$window" >/dev/null
 
-new=$(problem_line "1k6/8/K4Q2/8/8/8/8/8" "E2E")
+new=$(e2e_problem_line "1k6/8/K4Q2/8/8/8/8/8" "E2E")
 e2e_expect_eq "$(cat base.pos)" "$first"$'\n'"$second"$'\n'"$new" "the base after the save"
 e2e_expect_eq "$(wc -c <base.pos)" $((3 * 344)) "the size of the base"
 

@@ -11,12 +11,7 @@ title="Настройка генератора задач"
 # controls are created, and a click that comes too early lands on the bare window. The proof is
 # the save button lighting up under the pointer, unlike the window's empty background.
 wait_ready() {
-    local window=$1 deadline=$((SECONDS + E2E_TIMEOUT))
-    xdotool mousemove --window "$window" 125 495
-    until [[ $(e2e_pixel "$window" 45 485) != "$(e2e_pixel "$window" 700 550)" ]]; do
-        ((SECONDS < deadline)) || e2e_fail "the save button does not answer the pointer"
-        sleep 0.05
-    done
+    e2e_wait_hover "$1" 125 495 45 485 700 550
 }
 
 # Spins are 50 x 25 with their arrows in the right 16 pixels: up in the top half.

@@ -1,0 +1,106 @@
+#!/bin/bash
+# Square pictures as they may lie on a disk: no BMP/ folder, truncated BMP files, JPG files that
+# are not JPEG. A picture that cannot be read leaves its number as it was (at start: without a
+# picture); the programs go on, and trainer still switches sets and exports the board.
+source "${REL_LIB:?REL_LIB is not set}"
+rel_init
+read -r -a programs <<<"${REL_PROGRAMS:-trainer editor generator}"
+s=60
+
+bmp_dark=181,136,99
+bmp_light=240,217,181
+jpg_light=238,238,210
+problem=$(e2e_problem_line "6k1/8/6K1/1r6/8/8/R7/8" "Pictures")
+
+# Colours near the top left corner of a8 (light) and b8 (dark), both empty in the problem.
+a8() { e2e_pixel "$1" $((s + 8)) $((s + 8)); }
+b8() { e2e_pixel "$1" $((2 * s + 8)) $((s + 8)); }
+background() { e2e_pixel "$1" 5 690; }
+
+# Waits until square a8 shows the colour given ("background" for none).
+expect_a8() {
+    local window=$1 colour=$2
+    [[ $colour == background ]] && colour=$(background "$window")
+    e2e_expect_pixel "$window" $((s + 8)) $((s + 8)) "$colour"
+}
+
+# Writes the case's picture folders.
+make_pictures() {
+    case $1 in
+    missing_bmp) rm -rf BMP ;;
+    truncated_bmp)
+        head -c 54 "$REL_ASSETS/BMP/B.bmp" >BMP/B.bmp # the header only
+        head -c $(($(rel_size "$REL_ASSETS/BMP/WKB.bmp") / 2)) "$REL_ASSETS/BMP/WKB.bmp" >BMP/WKB.bmp
+        : >BMP/BKB.bmp
+        ;;
+    not_jpeg)
+        convert -size 30x30 xc:'#102030' PNG:JPG/W.jpg
+        echo "not a picture" >JPG/B.jpg
+        head -c 100 "$REL_ASSETS/JPG/BKW.jpg" >JPG/BKW.jpg
+        printf '\xFF\xD8\xFF\xE0 and then no JPEG at all' >JPG/WKB.jpg
+        ;;
+    esac
+}
+
+run_case() {
+    local program=$1 case=$2 window exe_var=E2E_EXE_$1 seen
+    rel_case_dir "$case-$program"
+    rel_settings "$s"
+    printf '%s\n' "$problem" >base.pos
+    cp base.pos before.pos
+    make_pictures "$case"
+    REL_ATSPI=0 rel_open "${!exe_var}" "$PWD/base.pos"
+    window=$REL_WINDOW
+    seen=
+    case $case in
+    missing_bmp)
+        expect_a8 "$window" background
+        seen="no pictures: a8 bare"
+        ;;
+    truncated_bmp)
+        expect_a8 "$window" "$bmp_light"
+        [[ $(b8 "$window") == "$(background "$window")" ]] ||
+            e2e_fail "b8 shows $(b8 "$window"), not the bare background"
+        seen="a8 shows its picture, b8 (header only) bare"
+        ;;
+    not_jpeg)
+        expect_a8 "$window" "$bmp_light"
+        seen="BMP pictures shown"
+        ;;
+    esac
+    if [[ $program == trainer ]]; then
+        e2e_click "$window" 610 672 # "Вид": the JPG set
+        case $case in
+        missing_bmp | truncated_bmp)
+            expect_a8 "$window" "$jpg_light"
+            seen+="; Вид: JPG pictures"
+            ;;
+        not_jpeg)
+            # W.jpg is no JPEG: a8 keeps the BMP picture; b8 (B.jpg, text) likewise.
+            expect_a8 "$window" "$bmp_light"
+            [[ $(b8 "$window") == "$bmp_dark" ]] || e2e_fail "b8 shows $(b8 "$window")"
+            seen+="; Вид: a8, b8 keep their BMP pictures"
+            ;;
+        esac
+        e2e_click "$window" 610 672 # back to BMP: a number that fails keeps its JPG picture
+        [[ $case == missing_bmp ]] && expect_a8 "$window" "$jpg_light"
+        e2e_click "$window" 470 672 # "Сохранить изображение"
+        e2e_save_file "Сохраните изображение в формате JPG" "board.jpg"
+        e2e_wait_file Image/board.jpg
+        e2e_expect_eq "$(identify -format '%m %wx%h' Image/board.jpg)" \
+            "JPEG $((8 * s + 15))x$((8 * s + 20))" "the exported picture"
+        seen+="; board exported"
+    fi
+    e2e_screenshot "$program-$case" "$window" >/dev/null
+    rel_close "$window"
+    [[ $program == generator ]] || rel_expect_same base.pos before.pos "the base"
+    rel_row "pictures $case / $program" "no crash; unreadable pictures left out; exit 0" \
+        "$seen; exit $E2E_STATUS"
+}
+
+for program in "${programs[@]}"; do
+    run_case "$program" missing_bmp
+    run_case "$program" truncated_bmp
+    [[ $program == trainer ]] && run_case trainer not_jpeg
+done
+rel_pass

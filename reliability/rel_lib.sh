@@ -1,0 +1,226 @@
+# Shell library of the reliability scripts, on top of e2e/lib.sh: a working folder per case with
+# the square pictures, problem lines and bases, starts of the real programs (also under a
+# wrapper such as setpriv), the texts a window shows, and one table row per case.
+#
+#     source "$REL_LIB"
+#     rel_init
+#
+# Every row is printed as "CASE | case | expected | seen" and kept in
+# $E2E_ARTIFACT_DIR/summary.txt. Environment (from reliability/CMakeLists.txt): REL_LIB,
+# REL_ASSETS (the rendered BMP/ and JPG/), E2E_EXE_<program>.
+
+# shellcheck source=../e2e/lib.sh
+source "${E2E_LIB:?E2E_LIB is not set}"
+REL_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+REL_TITLE="Мат в 2 хода"
+declare -A REL_BASE_DIALOG=(
+    [trainer]="Выберите файл базы, для решений задач"
+    [editor]="Выберите файл базы, для редактирования"
+    [generator]="Выберите файл для сохранения сгенерированных задач"
+)
+
+rel_init() {
+    e2e_init
+    REL_SUMMARY=$E2E_ARTIFACT_DIR/summary.txt
+    : >"$REL_SUMMARY"
+    REL_CASES=0
+}
+
+# Prints and keeps one row of the table.
+rel_row() {
+    local name=$1 expected=$2 seen=$3
+    REL_CASES=$((REL_CASES + 1))
+    printf 'CASE | %s | %s | %s\n' "$name" "$expected" "$seen" | tee -a "$REL_SUMMARY" >&2
+}
+
+# Ends the script with the number of rows it printed.
+rel_pass() {
+    _e2e_log "$REL_CASES cases"
+    e2e_pass
+}
+
+# Makes a fresh folder under the work folder with copies of the square pictures, an Image/
+# folder and the given settings lines, and makes it current.
+rel_case_dir() {
+    local name=$1
+    shift
+    cd "$E2E_WORK" || e2e_fail "no work folder"
+    rm -rf "$name"
+    mkdir -p "$name/Image"
+    cd "$name" || e2e_fail "cannot enter $name"
+    cp -r "${REL_ASSETS:?no assets folder}/BMP" "$REL_ASSETS/JPG" .
+    if [[ $# -gt 0 ]]; then
+        printf '%s\n' "$@" >set_figure.txt
+    fi
+}
+
+# Settings with the given square size and otherwise harmless values: no pieces for the
+# generator, a batch that never pauses within a test.
+rel_settings() {
+    local s=${1:-60}
+    printf '%s\n' 0 0 1 1 1 0 0 0 0 0 "$s" 3 7 любая 1000000 1 >set_figure.txt
+}
+
+# Starts a program in the background like e2e_start, optionally under a wrapper command given
+# before "--": rel_start PROGRAM or rel_start WRAPPER... -- PROGRAM. Sets E2E_PID. With
+# REL_ATSPI=0 the program runs without the accessibility bridge, which costs time on every
+# control it makes: then its texts cannot be read.
+rel_start() {
+    local -a wrapper=()
+    if [[ " $* " == *" -- "* ]]; then
+        while [[ $1 != -- ]]; do
+            wrapper+=("$1")
+            shift
+        done
+        shift
+    fi
+    local program=$1
+    shift
+    [[ -x $program ]] || e2e_fail "no program at '$program'"
+    local name
+    name=$(basename "$program")
+    if [[ $E2E_ATSPI == 1 && ${REL_ATSPI:-1} == 1 ]]; then
+        GTK_MODULES=gail:atk-bridge "${wrapper[@]}" "$program" "$@" \
+            >"$E2E_TMP/$name.out" 2>"$E2E_TMP/$name.err" &
+    else
+        "${wrapper[@]}" "$program" "$@" >"$E2E_TMP/$name.out" 2>"$E2E_TMP/$name.err" &
+    fi
+    E2E_PID=$!
+    E2E_PIDS+=("$E2E_PID")
+    E2E_PROGRAM=$name
+}
+
+# Starts trainer, editor or generator on the base at PATH (absolute) and sets REL_WINDOW to its
+# main window once it is shown. Extra arguments go before the program as a wrapper.
+rel_open() {
+    local program=$1 path=$2
+    shift 2
+    local name
+    name=$(basename "$program")
+    rel_start "$@" ${1:+--} "$program"
+    e2e_pick_file "${REL_BASE_DIALOG[$name]}" "$path"
+    REL_WINDOW=$(rel_wait_window "$REL_TITLE")
+}
+
+# Waits for a window titled TITLE of the program started last (by its process id), and prints
+# its id.
+rel_wait_window() {
+    local title=$1
+    local deadline=$(($(_e2e_now_ms) + E2E_TIMEOUT * 1000)) window found
+    while true; do
+        found=$(xdotool search --all --onlyvisible --pid "$E2E_PID" \
+            --name "^$(_e2e_regex_escape "$title")\$" 2>/dev/null) || true
+        window=${found%%$'\n'*}
+        if [[ -n $window ]]; then
+            echo "$window"
+            return 0
+        fi
+        kill -0 "$E2E_PID" 2>/dev/null ||
+            e2e_fail "the program ended while a window '$title' was awaited"
+        (($(_e2e_now_ms) < deadline)) || e2e_fail "no window '$title' within ${E2E_TIMEOUT} s"
+        sleep 0.05
+    done
+}
+
+# Replaces the whole text of the entry at (X, Y) of the window by TEXT.
+rel_replace_text() {
+    local window=$1 x=$2 y=$3 text=$4
+    e2e_click "$window" "$x" "$y"
+    e2e_key "$window" ctrl+a
+    xdotool type --delay 20 "$text"
+    sleep 0.1
+}
+
+# Prints the texts of the program's main window (see read_texts.py); fails without AT-SPI.
+rel_texts() {
+    [[ $E2E_ATSPI == 1 ]] || e2e_fail "AT-SPI is needed to read the window's texts"
+    local texts
+    texts=$(/usr/bin/python3 "$REL_DIR/read_texts.py" "$E2E_PROGRAM" "$E2E_TIMEOUT") ||
+        e2e_fail "cannot read the texts of $E2E_PROGRAM"
+    echo "$texts"
+}
+
+# Prints the text of the label that starts with PREFIX, waiting until one shows a text that
+# matches the pattern given as second argument (default: any).
+rel_label() {
+    local prefix=$1 pattern=${2:-*}
+    local deadline=$(($(_e2e_now_ms) + E2E_TIMEOUT * 1000)) line text=
+    while true; do
+        while IFS=$'\t' read -r role line; do
+            if [[ $role == label && $line == "$prefix"* ]]; then
+                text=$line
+                # shellcheck disable=SC2053 # the pattern is a glob on purpose
+                [[ $text == $pattern ]] && {
+                    echo "$text"
+                    return 0
+                }
+            fi
+        done < <(rel_texts)
+        (($(_e2e_now_ms) < deadline)) ||
+            e2e_fail "no label '$prefix' showing '$pattern' within ${E2E_TIMEOUT} s (last: '$text')"
+        sleep 0.2
+    done
+}
+
+# Prints the number of rows of the window's list (the move list), waiting until it is N when N
+# is given.
+rel_list_rows() {
+    local wanted=${1:-} deadline=$(($(_e2e_now_ms) + E2E_TIMEOUT * 1000)) role line rows=
+    while true; do
+        while IFS=$'\t' read -r role line; do
+            [[ $role == list ]] && rows=${line% rows}
+        done < <(rel_texts)
+        if [[ -n $rows && ( -z $wanted || $rows == "$wanted" ) ]]; then
+            echo "$rows"
+            return 0
+        fi
+        (($(_e2e_now_ms) < deadline)) ||
+            e2e_fail "the list has ${rows:-no} rows, not ${wanted:-any} within ${E2E_TIMEOUT} s"
+        sleep 0.2
+    done
+}
+
+# Prints the square size of the board the window shows: square a8 starts at (size, size), and
+# the diagonal above it is bare background in every program's window. Waits until the board is
+# drawn. Pixels, not AT-SPI: the generator answers no AT-SPI call during its pauses.
+rel_square_size() {
+    local window=$1 deadline=$(($(_e2e_now_ms) + E2E_TIMEOUT * 1000)) size
+    local shot=$E2E_TMP/diagonal.png
+    while true; do
+        size=
+        if import -window "$window" -crop 60x60+20+20 +repage "$shot" 2>/dev/null; then
+            size=$(convert "$shot" -depth 8 txt:- | awk -F'[,: ]+' '
+                $1 == $2 && $1 < 60 { colour[$1] = $0; sub(/^[^ ]* /, "", colour[$1]) }
+                END {
+                    for (i = 1; i < 60; i++) {
+                        if (colour[i] != colour[0]) { print i + 20; exit }
+                    }
+                }')
+        fi
+        [[ -n $size ]] && {
+            echo "$size"
+            return 0
+        }
+        (($(_e2e_now_ms) < deadline)) || e2e_fail "no board in the window within ${E2E_TIMEOUT} s"
+        sleep 0.1
+    done
+}
+
+# Closes the window with a close request and checks that the program ends with status 0 within
+# the timeout given (default E2E_TIMEOUT). Not in $(...): the program is a child of this shell.
+rel_close() {
+    local window=$1 timeout=${2:-$E2E_TIMEOUT}
+    e2e_close "$window"
+    e2e_expect_exit 0 "$timeout"
+}
+
+# Fails unless the file holds exactly the bytes of the reference file.
+rel_expect_same() {
+    local file=$1 reference=$2 what=${3:-$1}
+    cmp -s "$file" "$reference" || e2e_fail "$what changed"
+}
+
+# Prints the size of a file in bytes.
+rel_size() {
+    stat -c %s "$1"
+}
