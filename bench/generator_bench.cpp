@@ -23,6 +23,7 @@
 #include "gui/testing/scripted_gui.h"
 #include "rules/key_search.h"
 #include "rules/position.h"
+#include "rules/tests/fen.h"
 #include "text/numbers.h"
 #include "text/text_file.h"
 
@@ -33,45 +34,6 @@ struct LineCheck {
     std::int32_t keys = 0;
     std::int32_t pieces = 0;
 };
-
-// The piece placement of FEN, rank 8 first.
-std::string placement(const rules::Position& pos) {
-    std::string fen;
-    for (std::int32_t row = 1; row <= 8; ++row) {
-        int empty = 0;
-        for (std::int32_t col = 1; col <= 8; ++col) {
-            const std::int32_t code = pos.board[col][row];
-            if (code == rules::kEmpty) {
-                ++empty;
-                continue;
-            }
-            if (empty > 0) {
-                fen += static_cast<char>('0' + empty);
-                empty = 0;
-            }
-            const std::int32_t kind = code < 0 ? -code : code;
-            char letter = kind == rules::kPawn     ? 'P'
-                          : kind == rules::kKnight ? 'N'
-                          : kind == rules::kBishop ? 'B'
-                          : kind == rules::kRook   ? 'R'
-                          : kind == rules::kQueen  ? 'Q'
-                                                   : 'K';
-            fen += code < 0 ? static_cast<char>(letter - 'A' + 'a') : letter;
-        }
-        if (empty > 0) {
-            fen += static_cast<char>('0' + empty);
-        }
-        fen += row < 8 ? "/" : " w - - 0 1";
-    }
-    return fen;
-}
-
-std::string move_squares(const rules::Move& move) {
-    return std::string(rules::file_letters(move.from_col)) +
-           std::string(rules::rank_digits(move.from_row)) + '-' +
-           std::string(rules::file_letters(move.to_col)) +
-           std::string(rules::rank_digits(move.to_row));
-}
 
 LineCheck check_line(rules::Position& pos, const std::string& line, rules::Keys& keys) {
     pos.problem_lines = {std::string(), line};
@@ -158,9 +120,10 @@ int main(int argc, char** argv) {
             if (i > 0) {
                 key_texts += ',';
             }
-            key_texts += move_squares(keys->moves[static_cast<std::size_t>(i)]);
+            key_texts += rules::testing::move_squares(keys->moves[static_cast<std::size_t>(i)]);
         }
-        std::printf("problem\t%s\t%s\t%s\n", placement(*checker).c_str(),
+        std::printf("problem\t%s\t%s\t%s\n",
+                    (rules::testing::placement(checker->board) + " w - - 0 1").c_str(),
                     key_texts.empty() ? "-" : key_texts.c_str(),
                     check.valid && check.keys == 1 ? "sound" : "UNSOUND");
         sound += check.valid && check.keys == 1 ? 1 : 0;

@@ -2,10 +2,8 @@
 // its controls and palette, the first problem.
 #include "editor/editor.h"
 
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "board_view/pictures.h"
 #include "editor/layout.h"
@@ -14,20 +12,11 @@
 #include "text/text_file.h"
 
 namespace editor {
-namespace {
-
-std::string working_folder() {
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::current_path(error);
-    return error ? std::string("./") : folder.string() + "/";
-}
-
-}  // namespace
 
 Editor::Editor(gui::Gui& gui) : board_view(gui, position), key_search(position), gui_(gui) {}
 
 int Editor::editor_main() {
-    board_view.current_dir = working_folder();
+    board_view.current_dir = text::working_folder();
     load_editor_images();
     const std::optional<std::string> chosen =
         gui_.open_file_dialog(texts::kOpenBaseTitle, board_view.current_dir, texts::kBaseFilter);

@@ -1,29 +1,18 @@
 // Start-up: the base dialog, the settings and the base, the pictures and the window.
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "generator/generator.h"
 #include "generator/status_texts.h"
 #include "generator/texts.h"
+#include "text/text_file.h"
 
 namespace generator {
-namespace {
-
-// The folder the program was started in, with a trailing "/".
-std::string working_folder() {
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::current_path(error);
-    return error ? std::string("./") : folder.string() + "/";
-}
-
-}  // namespace
 
 Generator::Generator(gui::Gui& gui) : view(gui, position), gui_(gui) {}
 
 int Generator::generator_main() {
-    const std::string current_dir = working_folder();
+    const std::string current_dir = text::working_folder();
     const std::optional<std::string> chosen =
         gui_.open_file_dialog(texts::kBaseDialogTitle, current_dir, texts::kBaseFilter);
     if (!chosen || chosen->empty()) {
@@ -40,8 +29,8 @@ int Generator::generator_main() {
     }
     view.scale_pictures();
     gui_.open_window(board_view::kBoardWindow,
-                     gui::WindowSpec{std::string(texts::kWindowTitle),
-                                     window_width(view.square_size), kWindowHeight, false});
+                     gui::WindowShape{std::string(texts::kWindowTitle),
+                                      window_width(view.square_size), kWindowHeight, false});
     create_generator_controls();
     show_drawing();
     position.side_to_move = rules::kWhite;

@@ -64,7 +64,7 @@ struct Rgb {
 
 // width and height are the inner size, the control area. A fixed-size window has a title bar,
 // a minimise and a close button; a resizable one has no minimise or maximise button.
-struct WindowSpec {
+struct WindowShape {
     std::string title;
     int width = 0;
     int height = 0;
@@ -96,7 +96,7 @@ public:
     // Windows
 
     // Opens a window centred on the screen, replacing the window of that number.
-    virtual void open_window(int window, const WindowSpec& spec) = 0;
+    virtual void open_window(int window, const WindowShape& shape) = 0;
     // Frees the window and all its controls.
     virtual void close_window(int window) = 0;
 

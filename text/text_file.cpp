@@ -1,4 +1,4 @@
-// Line splitting and reading of text files.
+// Line splitting, reading of text files and the working folder.
 #include "text/text_file.h"
 
 #include <fcntl.h>
@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 namespace text {
@@ -63,6 +64,19 @@ std::optional<std::string> read_or_create(const std::string& path) {
     }
     ::close(fd);
     return content;
+}
+
+std::string working_folder() {
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::current_path(error);
+    if (error) {
+        return "./";
+    }
+    std::string folder = path.string();
+    if (folder.empty() || folder.back() != '/') {
+        folder += '/';
+    }
+    return folder;
 }
 
 }  // namespace text

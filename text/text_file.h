@@ -22,6 +22,10 @@ std::string first_line(std::string_view bytes);
 // created (for example a folder without rights, or a path that names a folder).
 std::optional<std::string> read_or_create(const std::string& path);
 
+// The current working folder with a trailing "/", where the programs look for their pictures and
+// settings; "./" when it cannot be told.
+std::string working_folder();
+
 // Replaces the file's content in one step: writes a temporary file in the same folder, flushes
 // it to the disk and renames it over the old file. The old file's permissions are kept, and a
 // symbolic link is written through to its target. On any failure the old file stays untouched,

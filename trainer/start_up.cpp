@@ -1,34 +1,16 @@
 // Start-up: the base dialog, the pictures, the files, the window and its controls.
 #include <array>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
+#include "text/text_file.h"
 #include "trainer/layout.h"
 #include "trainer/texts.h"
 #include "trainer/trainer.h"
 
 namespace trainer {
-namespace {
-
-// The current working directory with a trailing "/"; "./" names it when it cannot be told.
-std::string working_folder() {
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::current_path(error);
-    if (error) {
-        return "./";
-    }
-    std::string folder = path.string();
-    if (folder.empty() || folder.back() != '/') {
-        folder += '/';
-    }
-    return folder;
-}
-
-}  // namespace
 
 int Trainer::trainer_main() {
-    const std::string folder = working_folder();
+    const std::string folder = text::working_folder();
     const std::optional<std::string> chosen =
         gui_.open_file_dialog(texts::kBaseDialogTitle, folder, texts::kBaseFilter);
     if (!chosen || chosen->empty()) {
@@ -49,8 +31,8 @@ int Trainer::trainer_main() {
 
     const std::int32_t s = board_view.square_size;
     gui_.open_window(board_view::kBoardWindow,
-                     gui::WindowSpec{std::string(texts::kWindowTitle), layout::window_width(s),
-                                     layout::kWindowHeight, false});
+                     gui::WindowShape{std::string(texts::kWindowTitle), layout::window_width(s),
+                                      layout::kWindowHeight, false});
     create_trainer_controls();
 
     // The loop's first pass loads the first problem.

@@ -1,11 +1,11 @@
 // A small program on the GTK layer that the end-to-end harness is proven on: a file dialog at
 // start, a window with a picture, an entry and buttons, a message box, a JPEG export. It
 // writes each event it gets to its standard output for the test script to check.
-#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "gui/gtk/gtk_gui.h"
+#include "text/text_file.h"
 
 namespace {
 
@@ -19,12 +19,6 @@ constexpr int kShow = 4;
 constexpr int kSave = 5;
 constexpr int kSide = 50;
 constexpr gui::Rgb kRed{255, 0, 0};
-
-std::string current_folder() {
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::current_path(error);
-    return error ? "./" : folder.string() + "/";
-}
 
 void frame_square(gui::Gui& gui) {
     gui.clear_outline_rectangles(kWindow);
@@ -46,7 +40,7 @@ void save_picture(gui::Gui& gui, const std::string& folder) {
 
 int main(int argc, char** argv) {
     gui::GtkGui gui(argc, argv);
-    const std::string folder = current_folder();
+    const std::string folder = text::working_folder();
     const auto base = gui.open_file_dialog("Выберите файл", folder, "file pos|*.pos");
     if (!base) {
         gui.message_box("Выход", "Файл не выбран!?");

@@ -182,7 +182,7 @@ TEST_F(BaseTest, DeleteRewritesTheBaseAndStartsTheWindowAnew) {
     EXPECT_FALSE(enabled(layout::kOpenButton));
     EXPECT_FALSE(enabled(layout::kSaveButton));
     EXPECT_EQ(gui->control(1)->bounds, (gui::Rect{60, 60, 60, 60}));
-    EXPECT_EQ(gui->window(layout::kWindow)->spec.width, layout::window_width(60, kPictureSide));
+    EXPECT_EQ(gui->window(layout::kWindow)->shape.width, layout::window_width(60, kPictureSide));
     EXPECT_EQ(listed_moves().size(), 3u);
     EXPECT_EQ(editor->selected_piece, -9);
     EXPECT_EQ(board_fen(), "k7/8/8/3q4/8/8/8/7K");

@@ -49,10 +49,10 @@ TEST_F(EditorTest, WindowHoldsEveryControlAtItsPlace) {
 
         const gui::WindowModel* window = gui->window(layout::kWindow);
         ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->spec.title, "Мат в 2 хода");
-        EXPECT_EQ(window->spec.height, 700);
-        EXPECT_FALSE(window->spec.resizable);
-        EXPECT_GE(window->spec.width, 13 * s);
+        EXPECT_EQ(window->shape.title, "Мат в 2 хода");
+        EXPECT_EQ(window->shape.height, 700);
+        EXPECT_FALSE(window->shape.resizable);
+        EXPECT_GE(window->shape.width, 13 * s);
 
         const Expected expected[] = {
             {65, K::List, {11 * s, s, 115, 8 * s}, ""},
@@ -88,8 +88,8 @@ TEST_F(EditorTest, WindowHoldsEveryControlAtItsPlace) {
             if (e.kind != K::Image && e.kind != K::List) {
                 EXPECT_EQ(model->text, e.text);
             }
-            EXPECT_LE(model->bounds.x + model->bounds.width, window->spec.width);
-            EXPECT_LE(model->bounds.y + model->bounds.height, window->spec.height);
+            EXPECT_LE(model->bounds.x + model->bounds.width, window->shape.width);
+            EXPECT_LE(model->bounds.y + model->bounds.height, window->shape.height);
         }
         EXPECT_FALSE(gui->control(89)->enabled);
         EXPECT_FALSE(gui->control(85)->enabled);  // entry 84 is empty

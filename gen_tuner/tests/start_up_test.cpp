@@ -71,10 +71,10 @@ TEST_F(GenTunerTest, OpensItsResizableWindowWithThirtyThreeControlsInPlace) {
 
     const gui::WindowModel* window = gui_.window(0);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->spec.title, "Настройка генератора задач");
-    EXPECT_EQ(window->spec.width, 800);
-    EXPECT_EQ(window->spec.height, 600);
-    EXPECT_TRUE(window->spec.resizable);
+    EXPECT_EQ(window->shape.title, "Настройка генератора задач");
+    EXPECT_EQ(window->shape.width, 800);
+    EXPECT_EQ(window->shape.height, 600);
+    EXPECT_TRUE(window->shape.resizable);
 
     std::vector<int> expected_numbers;
     for (const ExpectedControl& expected : kLayout) {

@@ -1,63 +1,19 @@
 // The generator's search and the minimiser's trials allocate nothing: they run for every random
 // position and for every piece of an accepted one.
-#include <cstdlib>
-#include <new>
-
 #include <gtest/gtest.h>
 
 #include "generator/generator.h"
 #include "generator/tests/fixture.h"
-
-namespace {
-
-// Allocations of the whole test binary while counting is on.
-long allocations = 0;
-bool counting = false;
-
-void* allocate(std::size_t size) {
-    if (counting) {
-        ++allocations;
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "rules/tests/allocation_counter.h"
 
 namespace generator {
 namespace {
 
 class Allocations : public testing::GeneratorTest {
 protected:
-    // Counts the allocations of a call.
     template <typename Call>
-    long count(Call call) {
-        allocations = 0;
-        counting = true;
-        call();
-        counting = false;
-        return allocations;
+    static long count(Call call) {
+        return rules::testing::allocations_of(call);
     }
 };
 

@@ -15,32 +15,7 @@
 
 namespace generator::testing {
 
-// The FEN placement of the board ("4k3/8/.../4K3"), rank 8 first.
-inline std::string placement(const rules::Board& board) {
-    std::string fen;
-    for (std::int32_t row = 1; row <= 8; ++row) {
-        int empty = 0;
-        for (std::int32_t col = 1; col <= 8; ++col) {
-            const std::int32_t code = board[col][row];
-            if (code == rules::kEmpty) {
-                ++empty;
-                continue;
-            }
-            if (empty > 0) {
-                fen += static_cast<char>('0' + empty);
-                empty = 0;
-            }
-            fen += rules::testing::piece_char(code);
-        }
-        if (empty > 0) {
-            fen += static_cast<char>('0' + empty);
-        }
-        if (row < 8) {
-            fen += '/';
-        }
-    }
-    return fen;
-}
+using rules::testing::placement;
 
 // "d1-h5"; "" when no square was recorded.
 inline std::string squares_text(std::int32_t from_col,

@@ -97,11 +97,11 @@ TEST_F(StartUp, WindowShowsTheEmptyBoardAndTheTwoTexts) {
         const std::int32_t s = row.square_size;
         const gui::WindowModel* window = window_gui.window(board_view::kBoardWindow);
         ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->spec.title, "Мат в 2 хода");
-        EXPECT_EQ(window->spec.width, row.width);
-        EXPECT_GE(window->spec.width, 10 * s);
-        EXPECT_EQ(window->spec.height, 700);
-        EXPECT_FALSE(window->spec.resizable);
+        EXPECT_EQ(window->shape.title, "Мат в 2 хода");
+        EXPECT_EQ(window->shape.width, row.width);
+        EXPECT_GE(window->shape.width, 10 * s);
+        EXPECT_EQ(window->shape.height, 700);
+        EXPECT_FALSE(window->shape.resizable);
 
         // a8 is light (picture 1), a7 and b8 dark (picture 0), h1 light.
         const struct {
@@ -133,7 +133,7 @@ TEST_F(StartUp, WindowShowsTheEmptyBoardAndTheTwoTexts) {
         EXPECT_EQ(progress->bounds, (gui::Rect{s, s / 2, 380, 25}));
         // The texts do not overlap and lie inside the window.
         EXPECT_LE(progress->bounds.x + progress->bounds.width, total->bounds.x);
-        EXPECT_LE(total->bounds.x + total->bounds.width, window->spec.width);
+        EXPECT_LE(total->bounds.x + total->bounds.width, window->shape.width);
 
         EXPECT_EQ(window_gui.text(66), "8");
         EXPECT_EQ(window_gui.text(73), "1");
@@ -210,7 +210,7 @@ TEST_F(StartUp, MissingSettingsFileIsCreatedEmpty) {
     EXPECT_EQ(run_passes(0), 0);
     EXPECT_EQ(test_support::read_bytes(folder.file("set_figure.txt")), "");
     EXPECT_EQ(generator->view.square_size, 40);
-    EXPECT_EQ(gui.window(board_view::kBoardWindow)->spec.width, 40 + 690);
+    EXPECT_EQ(gui.window(board_view::kBoardWindow)->shape.width, 40 + 690);
 }
 
 }  // namespace

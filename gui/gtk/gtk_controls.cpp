@@ -139,11 +139,11 @@ void GtkGui::create_list(int window,
                                 GTK_SELECTION_SINGLE);
     const int shown = std::min(static_cast<int>(columns.size()), kListColumns);
     for (int i = 0; i < shown; ++i) {
-        const ListColumn& spec = columns[static_cast<std::size_t>(i)];
+        const ListColumn& shape = columns[static_cast<std::size_t>(i)];
         GtkTreeViewColumn* column = gtk_tree_view_column_new_with_attributes(
-            spec.title.c_str(), gtk_cell_renderer_text_new(), "text", i, NULL);
+            shape.title.c_str(), gtk_cell_renderer_text_new(), "text", i, NULL);
         gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
-        gtk_tree_view_column_set_fixed_width(column, std::max(spec.width, 1));
+        gtk_tree_view_column_set_fixed_width(column, std::max(shape.width, 1));
         gtk_tree_view_append_column(GTK_TREE_VIEW(view), column);
     }
     GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);

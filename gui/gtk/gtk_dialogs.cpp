@@ -20,10 +20,10 @@ GtkWindow* dialog_parent(const GtkState& state) {
 
 void add_filters(GtkFileChooser* chooser, std::string_view filter) {
     bool first = true;
-    for (const FileFilter& spec : parse_filter(filter)) {
+    for (const FileFilter& choice : parse_filter(filter)) {
         GtkFileFilter* entry = gtk_file_filter_new();  // the chooser sinks its floating reference
-        gtk_file_filter_set_name(entry, spec.name.c_str());
-        std::string_view patterns = spec.pattern;  // "*.bmp;*.jpg" offers several
+        gtk_file_filter_set_name(entry, choice.name.c_str());
+        std::string_view patterns = choice.pattern;  // "*.bmp;*.jpg" offers several
         while (!patterns.empty()) {
             const auto semicolon = patterns.find(';');
             gtk_file_filter_add_pattern(entry, std::string(patterns.substr(0, semicolon)).c_str());

@@ -18,7 +18,7 @@ public:
     GtkGui(const GtkGui&) = delete;
     GtkGui& operator=(const GtkGui&) = delete;
 
-    void open_window(int window, const WindowSpec& spec) override;
+    void open_window(int window, const WindowShape& shape) override;
     void close_window(int window) override;
     void create_button(int window,
                        int control,

@@ -25,7 +25,7 @@ struct WindowRecord {
         Rgb colour;
     };
 
-    WindowRecord(GtkState& owner, int window_number, const WindowSpec& spec);
+    WindowRecord(GtkState& owner, int window_number, const WindowShape& shape);
     ~WindowRecord();  // destroys the top-level window
     WindowRecord(const WindowRecord&) = delete;
     WindowRecord& operator=(const WindowRecord&) = delete;

@@ -5,19 +5,19 @@
 
 namespace gui {
 
-WindowRecord::WindowRecord(GtkState& owner, int window_number, const WindowSpec& spec)
+WindowRecord::WindowRecord(GtkState& owner, int window_number, const WindowShape& shape)
     : state(owner), number(window_number) {
     toplevel = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     fixed = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(toplevel), fixed);
-    gtk_window_set_title(GTK_WINDOW(toplevel), valid_utf8(spec.title).c_str());
+    gtk_window_set_title(GTK_WINDOW(toplevel), valid_utf8(shape.title).c_str());
     gtk_window_set_position(GTK_WINDOW(toplevel), GTK_WIN_POS_CENTER);
-    if (spec.resizable) {
-        gtk_window_set_default_size(GTK_WINDOW(toplevel), spec.width, spec.height);
+    if (shape.resizable) {
+        gtk_window_set_default_size(GTK_WINDOW(toplevel), shape.width, shape.height);
     } else {
         // The control area keeps its size whatever the controls need; controls beyond its
         // edges are cut.
-        gtk_widget_set_size_request(fixed, spec.width, spec.height);
+        gtk_widget_set_size_request(fixed, shape.width, shape.height);
         gtk_window_set_resizable(GTK_WINDOW(toplevel), FALSE);
     }
     g_signal_connect(toplevel, "delete-event", G_CALLBACK(on_delete), this);
@@ -28,7 +28,7 @@ WindowRecord::WindowRecord(GtkState& owner, int window_number, const WindowSpec&
     // one has neither button.
     gtk_widget_realize(toplevel);
     GdkWindow* frame = gtk_widget_get_window(toplevel);
-    if (spec.resizable) {
+    if (shape.resizable) {
         gdk_window_set_decorations(
             frame, static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_RESIZEH |
                                                 GDK_DECOR_TITLE | GDK_DECOR_MENU));
@@ -56,9 +56,9 @@ void GtkState::show_windows() {
     }
 }
 
-void GtkGui::open_window(int window, const WindowSpec& spec) {
+void GtkGui::open_window(int window, const WindowShape& shape) {
     state_->remove_window(window);
-    state_->windows[window] = std::make_unique<WindowRecord>(*state_, window, spec);
+    state_->windows[window] = std::make_unique<WindowRecord>(*state_, window, shape);
 }
 
 void GtkGui::close_window(int window) {

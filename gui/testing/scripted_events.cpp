@@ -24,76 +24,43 @@ bool is_click(EventType type) {
 // Script
 
 void ScriptedGui::close(int window) {
-    Action action;
-    action.kind = ActionKind::Close;
-    action.window = window;
-    script_.push_back(action);
+    script_.push_back({.kind = ActionKind::Close, .window = window});
 }
 
 void ScriptedGui::click(int control, EventType type) {
-    Action action;
-    action.kind = ActionKind::Click;
-    action.control = control;
-    action.type = type;
-    script_.push_back(action);
+    script_.push_back({.kind = ActionKind::Click, .control = control, .type = type});
 }
 
 void ScriptedGui::click_at(int window, int x, int y, EventType type) {
-    Action action;
-    action.kind = ActionKind::ClickAt;
-    action.window = window;
-    action.x = x;
-    action.y = y;
-    action.type = type;
-    script_.push_back(action);
+    script_.push_back(
+        {.kind = ActionKind::ClickAt, .window = window, .x = x, .y = y, .type = type});
 }
 
 void ScriptedGui::move_pointer(int window, int x, int y) {
-    Action action;
-    action.kind = ActionKind::MovePointer;
-    action.window = window;
-    action.x = x;
-    action.y = y;
-    script_.push_back(action);
+    script_.push_back({.kind = ActionKind::MovePointer, .window = window, .x = x, .y = y});
 }
 
 void ScriptedGui::type_text(int control, std::string_view text) {
-    Action action;
-    action.kind = ActionKind::TypeText;
-    action.control = control;
-    action.text = text;
-    script_.push_back(action);
+    script_.push_back(
+        {.kind = ActionKind::TypeText, .control = control, .text = std::string(text)});
 }
 
 void ScriptedGui::choose_item(int control, std::string_view item) {
-    Action action;
-    action.kind = ActionKind::ChooseItem;
-    action.control = control;
-    action.text = item;
-    script_.push_back(action);
+    script_.push_back(
+        {.kind = ActionKind::ChooseItem, .control = control, .text = std::string(item)});
 }
 
 void ScriptedGui::click_spin_arrow(int control, SpinArrow arrow) {
-    Action action;
-    action.kind = ActionKind::SpinArrow;
-    action.control = control;
-    action.arrow = arrow;
-    script_.push_back(action);
+    script_.push_back({.kind = ActionKind::SpinArrow, .control = control, .arrow = arrow});
 }
 
 void ScriptedGui::push_event(const Event& event) {
-    Action action;
-    action.kind = ActionKind::RawEvent;
-    action.event = event;
-    script_.push_back(action);
+    script_.push_back({.kind = ActionKind::RawEvent, .event = event});
 }
 
 void ScriptedGui::idle(int polls) {
     if (polls > 0) {
-        Action action;
-        action.kind = ActionKind::Idle;
-        action.count = polls;
-        script_.push_back(action);
+        script_.push_back({.kind = ActionKind::Idle, .count = polls});
     }
 }
 
@@ -229,8 +196,8 @@ Point ScriptedGui::pointer_position(int window) const {
     if (found == windows_.end() || pointer_window_ != window) {
         return Point{};
     }
-    const WindowSpec& spec = found->second.model.spec;
-    if (!contains({0, 0, spec.width, spec.height}, pointer_.x, pointer_.y)) {
+    const WindowShape& shape = found->second.model.shape;
+    if (!contains({0, 0, shape.width, shape.height}, pointer_.x, pointer_.y)) {
         return Point{};
     }
     return pointer_;

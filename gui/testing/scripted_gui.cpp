@@ -69,12 +69,12 @@ void PrintTo(const Rgb& colour, std::ostream* out) {
 
 // Windows
 
-void ScriptedGui::open_window(int window, const WindowSpec& spec) {
+void ScriptedGui::open_window(int window, const WindowShape& shape) {
     if (windows_.contains(window)) {
         close_window(window);
     }
-    windows_[window].model.spec = spec;
-    windows_[window].model.spec.title = valid_utf8(spec.title);
+    windows_[window].model.shape = shape;
+    windows_[window].model.shape.title = valid_utf8(shape.title);
 }
 
 void ScriptedGui::close_window(int window) {
@@ -345,8 +345,8 @@ bool ScriptedGui::grab_window_area(int image, int window, int x, int y, int widt
     if (found == windows_.end() || width <= 0 || height <= 0 || x < 0 || y < 0) {
         return false;
     }
-    const WindowSpec& spec = found->second.model.spec;
-    if (x + width > spec.width || y + height > spec.height) {
+    const WindowShape& shape = found->second.model.shape;
+    if (x + width > shape.width || y + height > shape.height) {
         return false;
     }
     images_[image] = ImageModel{{width, height}, "", Rect{x, y, width, height}, window};

@@ -62,7 +62,7 @@ struct ControlModel {
 };
 
 struct WindowModel {
-    WindowSpec spec;
+    WindowShape shape;
 };
 
 struct MessageBox {
@@ -164,7 +164,7 @@ public:
 
     // Gui
 
-    void open_window(int window, const WindowSpec& spec) override;
+    void open_window(int window, const WindowShape& shape) override;
     void close_window(int window) override;
     void create_button(int window,
                        int control,
@@ -256,9 +256,9 @@ private:
         int x = 0;
         int y = 0;
         EventType type = EventType::LeftClick;
-        std::string text;
+        std::string text{};
         SpinArrow arrow = SpinArrow::Up;
-        Event event;
+        Event event{};
         int count = 0;
     };
     struct Window {

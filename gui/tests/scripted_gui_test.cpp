@@ -241,9 +241,9 @@ TEST_F(ScriptedGuiTest, FontsAndWindowsAreRecorded) {
     gui_.set_font(24, 2);  // never loaded: the label keeps its font
     EXPECT_EQ(gui_.control(24)->font, 1);
     EXPECT_EQ(gui_.font(1), (std::pair<std::string, int>{"Arial Black", 10}));
-    EXPECT_EQ(gui_.window(0)->spec.title, "Мат в 2 хода");
-    EXPECT_EQ(gui_.window(0)->spec.width, 600);
-    EXPECT_FALSE(gui_.window(0)->spec.resizable);
+    EXPECT_EQ(gui_.window(0)->shape.title, "Мат в 2 хода");
+    EXPECT_EQ(gui_.window(0)->shape.width, 600);
+    EXPECT_FALSE(gui_.window(0)->shape.resizable);
 }
 
 // Picture headers

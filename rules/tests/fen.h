@@ -1,4 +1,5 @@
-// Test-only reader of the piece placement field of FEN, and a compact text form of moves.
+// Test-only reader and writer of the piece placement field of FEN, and a compact text form of
+// moves.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +67,11 @@ inline std::string square_name(std::int32_t col, std::int32_t row) {
     return std::string(file_letters(col)) + std::string(rank_digits(row));
 }
 
+// "d1-h5": the move's squares only.
+inline std::string move_squares(const Move& move) {
+    return square_name(move.from_col, move.from_row) + '-' + square_name(move.to_col, move.to_row);
+}
+
 inline char piece_char(std::int32_t code) {
     const std::int32_t kind = code < 0 ? -code : code;
     char c = '?';
@@ -92,6 +98,33 @@ inline char piece_char(std::int32_t code) {
         break;
     }
     return code < 0 ? static_cast<char>(c | 0x20) : c;
+}
+
+// The FEN placement of the board ("4k3/8/.../4K3"), rank 8 first.
+inline std::string placement(const Board& board) {
+    std::string fen;
+    for (std::int32_t row = 1; row <= 8; ++row) {
+        int empty = 0;
+        for (std::int32_t col = 1; col <= 8; ++col) {
+            const std::int32_t code = board[col][row];
+            if (code == kEmpty) {
+                ++empty;
+                continue;
+            }
+            if (empty > 0) {
+                fen += static_cast<char>('0' + empty);
+                empty = 0;
+            }
+            fen += piece_char(code);
+        }
+        if (empty > 0) {
+            fen += static_cast<char>('0' + empty);
+        }
+        if (row < 8) {
+            fen += '/';
+        }
+    }
+    return fen;
 }
 
 // "Qd4e5"; a promotion adds "=N" (the promoted piece), an en passant capture "ep". Black pieces

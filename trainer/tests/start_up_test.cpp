@@ -61,10 +61,10 @@ TEST_F(StartUp, WindowAndControls) {
 
     const gui::WindowModel* window = gui.window(0);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->spec.title, "Мат в 2 хода");
-    EXPECT_EQ(window->spec.width, 840);
-    EXPECT_EQ(window->spec.height, 700);
-    EXPECT_FALSE(window->spec.resizable);
+    EXPECT_EQ(window->shape.title, "Мат в 2 хода");
+    EXPECT_EQ(window->shape.width, 840);
+    EXPECT_EQ(window->shape.height, 700);
+    EXPECT_FALSE(window->shape.resizable);
 
     const int s = kSquareSize;
     const struct {

@@ -90,7 +90,7 @@ protected:
 TEST_F(GtkGuiTest, WindowsAreCentredWithTheirInnerSize) {
     const struct {
         const char* name;
-        WindowSpec spec;
+        WindowShape shape;
     } cases[] = {
         {"fixed", {"Мат в 2 хода", 600, 700, false}},
         {"resizable", {"Настройка генератора задач", 800, 600, true}},
@@ -98,15 +98,15 @@ TEST_F(GtkGuiTest, WindowsAreCentredWithTheirInnerSize) {
     const Size screen = probe_->screen_size();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        gui_->open_window(0, c.spec);
+        gui_->open_window(0, c.shape);
         const Rect area = probe_->control_area_on_screen(0);
-        EXPECT_EQ(area.width, c.spec.width);
-        EXPECT_EQ(area.height, c.spec.height);
-        EXPECT_NEAR(area.x, (screen.width - c.spec.width) / 2, 1);
-        EXPECT_NEAR(area.y, (screen.height - c.spec.height) / 2, 1);
-        EXPECT_EQ(probe_->window_title(0), c.spec.title);
-        EXPECT_EQ(probe_->is_resizable(0), c.spec.resizable);
-        EXPECT_EQ(probe_->has_minimise_button(0), !c.spec.resizable);
+        EXPECT_EQ(area.width, c.shape.width);
+        EXPECT_EQ(area.height, c.shape.height);
+        EXPECT_NEAR(area.x, (screen.width - c.shape.width) / 2, 1);
+        EXPECT_NEAR(area.y, (screen.height - c.shape.height) / 2, 1);
+        EXPECT_EQ(probe_->window_title(0), c.shape.title);
+        EXPECT_EQ(probe_->is_resizable(0), c.shape.resizable);
+        EXPECT_EQ(probe_->has_minimise_button(0), !c.shape.resizable);
         EXPECT_FALSE(probe_->has_maximise_button(0));
         EXPECT_EQ(probe_->visible_toplevel_count(), 1) << "the window it replaced is gone";
     }
