@@ -2,9 +2,10 @@
 # Problem bases as they come: missing, binary garbage, a NUL in a line, lines of 0, 30 and 500
 # characters, CR LF, 100,000 lines, ten kings and none, a side with more than 201 moves, pawns on
 # the back ranks, a base in a folder without write permission, a path with spaces, commas and
-# Cyrillic letters. Each program in REL_PROGRAMS opens every case: trainer counts the problems
-# and shows each, editor counts, browses and (where the case says) saves, generator appends.
-# No program may crash, hang, or change a byte it was not asked to change.
+# Cyrillic letters (REL_CASES may name some of them). Each program in REL_PROGRAMS opens every
+# case: trainer counts the problems and shows each, editor counts, browses and (where the case
+# says) saves, generator appends. No program may crash, hang, or change a byte it was not asked
+# to change.
 source "${REL_LIB:?REL_LIB is not set}"
 rel_init
 read -r -a programs <<<"${REL_PROGRAMS:-trainer editor generator}"
@@ -12,6 +13,7 @@ check_base=${E2E_EXE_generator_check_base:?no path of generator_check_base}
 
 cases=(missing garbage nul_in_line short_and_long_lines crlf hundred_thousand kings many_queens
     back_rank_pawns read_only_folder unreachable odd_path)
+[[ -z ${REL_CASES:-} ]] || read -r -a cases <<<"$REL_CASES"
 
 s=60
 # A problem the editor accepts, with its only key, and two more.

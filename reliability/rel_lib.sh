@@ -23,19 +23,19 @@ rel_init() {
     e2e_init
     REL_SUMMARY=$E2E_ARTIFACT_DIR/summary.txt
     : >"$REL_SUMMARY"
-    REL_CASES=0
+    REL_ROWS=0
 }
 
 # Prints and keeps one row of the table.
 rel_row() {
     local name=$1 expected=$2 seen=$3
-    REL_CASES=$((REL_CASES + 1))
+    REL_ROWS=$((REL_ROWS + 1))
     printf 'CASE | %s | %s | %s\n' "$name" "$expected" "$seen" | tee -a "$REL_SUMMARY" >&2
 }
 
 # Ends the script with the number of rows it printed.
 rel_pass() {
-    _e2e_log "$REL_CASES cases"
+    _e2e_log "$REL_ROWS cases"
     e2e_pass
 }
 
