@@ -182,8 +182,19 @@ e2e_pick_file() {
     dialog=$(e2e_wait_window "$title" dialog)
     e2e_focus "$dialog"
     xdotool type --delay 20 "$path"
+    _e2e_check_file_name "$path"
     xdotool key Return
     e2e_wait_gone "$dialog"
+}
+
+# Makes sure the file dialog's entry holds what was typed (see set_file_name.py): a key lost
+# on a loaded machine would open another file. Programs without the accessibility bridge are
+# taken as they are.
+_e2e_check_file_name() {
+    [[ $E2E_ATSPI == 1 && -n ${E2E_PROGRAM:-} ]] || return 0
+    local status=0
+    /usr/bin/python3 "$E2E_DIR/set_file_name.py" "$E2E_PROGRAM" "$1" 5 || status=$?
+    [[ $status == 0 || $status == 3 ]] || e2e_fail "the file dialog does not take '$1'"
 }
 
 # Types a name (bare: saved in the dialog's folder; or absolute) into the file-save dialog
@@ -195,6 +206,7 @@ e2e_save_file() {
     e2e_focus "$dialog"
     xdotool key ctrl+a
     xdotool type --delay 20 "$name"
+    _e2e_check_file_name "$name"
     xdotool key Return
     e2e_wait_gone "$dialog"
 }
