@@ -253,7 +253,9 @@ run_generator() {
     fi
     old_size=0
     [[ -e $BASE ]] && old_size=$(rel_size "$BASE")
-    REL_ATSPI=0 rel_open "$E2E_EXE_generator" "$BASE" "${WRAPPER[@]}"
+    # With the accessibility bridge, so that the odd paths typed into its file dialog are read
+    # back before they are confirmed.
+    rel_open "$E2E_EXE_generator" "$BASE" "${WRAPPER[@]}"
     window=$REL_WINDOW
     deadline=$((SECONDS + 4 * E2E_TIMEOUT))
     until (($(rel_size "$BASE") > old_size + 343)) && [[ $(tail -c 1 "$BASE") == "" ]]; do
