@@ -36,7 +36,7 @@ struct LineCheck {
 };
 
 LineCheck check_line(rules::Position& pos, const std::string& line, rules::Keys& keys) {
-    pos.problem_lines = {std::string(), line};
+    pos.problem_lines = rules::ProblemBase::from_bytes(line + "\n");
     pos.problem_number = 1;
     pos.load_problem_line();
     LineCheck check;

@@ -41,14 +41,9 @@ bool Editor::editor_read_files() {
     const settings::Settings values = settings::clamped_to_dialog_ranges(
         settings::read_settings().value_or(settings::Settings{}));
     board_view.square_size = values.square_size;
-    {
-        // Another program may be appending: a line read half-written would count as known.
-        const text::FileLock lock(position.base_path);
-        if (!position.read_problem_base()) {
-            return false;
-        }
+    if (!position.read_problem_base()) {
+        return false;
     }
-    known_line_count_ = position.problem_count();
     position.problem_number = 0;
     return true;
 }

@@ -66,12 +66,14 @@ public:
 
     // The base file
 
-    // Stores the board as a problem line over the problem shown, or as a new problem at the end
-    // in the new-problem mode, and rewrites the base. Returns false when the file could not be
-    // written: the line stays in memory, and saving stays enabled.
+    // Stores the board as a problem line over the problem shown (found in the file by the text
+    // it was read with; appended when another program changed or removed it), or as a new
+    // problem at the end in the new-problem mode. The lines held then follow the file. Returns
+    // false when the file could not be written: file and lines stay, saving stays enabled.
     [[nodiscard]] bool save_problem();
-    // Rewrites the base without the problem shown. Returns false when the file could not be
-    // written; the file and the window then stay as they were.
+    // Removes the problem shown from the base file (found by its text; nothing when no line
+    // holds it any more). Returns false when the file could not be written; the file and the
+    // window then stay as they were.
     [[nodiscard]] bool delete_problem();
 
     rules::Position position;
@@ -90,15 +92,9 @@ private:
     void open_problem();
     void clear_for_new_problem();
     void select_piece(std::int32_t piece);
-    // Takes into memory, before the lines that only the editor holds, the lines that another
-    // program appended to the base file since the editor last read or wrote it.
-    void take_appended_lines();
     void show_problem_count();
 
     gui::Gui& gui_;
-    // How many lines of the base file problem_lines mirror: the lines the editor last read or
-    // wrote. Lines beyond them in the file were appended by another program.
-    std::int32_t known_line_count_ = 0;
 };
 
 }  // namespace editor

@@ -1,16 +1,17 @@
-// Fuzzes reading a problem base from arbitrary bytes, and writing the lines read back.
+// Fuzzes reading a problem base from arbitrary bytes and changing it, against a plain model.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "rules/position.h"
-#include "rules/problem_line.h"
+#include "text/text_file.h"
 
 namespace {
 
@@ -34,32 +35,62 @@ const std::string& scratch_path() {
     return path;
 }
 
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What a rewrite of these lines writes: each followed by one LF.
+std::string joined(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += line + "\n";
+    }
+    return bytes;
+}
+
 }  // namespace
 
+// Reads a base of arbitrary bytes, then replaces, removes and appends a line, each checked
+// against the plain model of the same lines.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string& path = scratch_path();
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        out << bytes;
     }
     const auto pos = std::make_unique<rules::Position>();
     pos->base_path = path;
     check(pos->read_problem_base());
+    std::vector<std::string> model = text::split_lines(bytes);
+    check(pos->problem_lines.lines() == model);
+    check(pos->problem_lines.bytes() == bytes);
+    check(rules::count_base_lines(path) == pos->problem_count());
     check(pos->problem_lines[0].empty());
-    for (const std::string& line : pos->problem_lines) {
-        check(line.find_first_of(std::string("\n\r\0", 3)) == std::string::npos);
-    }
 
-    // Lines hold no line ends, so writing them and reading them again gives them back.
-    const std::vector<std::string> lines = pos->problem_lines;
-    check(pos->write_problem_base());
-    pos->problem_lines = {""};
-    check(pos->read_problem_base());
-    check(pos->problem_lines == lines);
+    const std::int32_t count = pos->problem_count();
+    const std::int32_t n = count == 0 ? 0 : 1 + static_cast<std::int32_t>(size % count);
+    const std::string changed = "X" + std::to_string(size);
+    if (n > 0) {
+        const std::string loaded(pos->problem_lines[n]);
+        check(pos->problem_lines.replace_line(path, n, loaded, changed) == n);
+        model[static_cast<std::size_t>(n) - 1] = changed;
+        check(read_file(path) == joined(model));
+        check(pos->problem_lines.lines() == model);
 
-    if (pos->problem_count() > 0) {
-        pos->problem_number = pos->problem_count();
-        pos->load_problem_line();
+        check(pos->problem_lines.remove_line(path, n, changed) == true);
+        model.erase(model.begin() + n - 1);
+        check(read_file(path) == joined(model));
+        check(pos->problem_lines.lines() == model);
     }
+    check(pos->problem_lines.append_line(path, changed) ==
+          static_cast<std::int32_t>(model.size() + 1));
+    model.push_back(changed);
+    check(read_file(path) == joined(model));
+    check(pos->problem_lines.lines() == model);
+
+    pos->problem_number = pos->problem_count();
+    pos->load_problem_line();
     return 0;
 }

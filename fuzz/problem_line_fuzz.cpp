@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "rules/key_search.h"
 #include "rules/position.h"
@@ -41,7 +42,10 @@ void list_legal_moves(rules::Position& pos, std::int32_t side) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto pos = std::make_unique<rules::Position>();
-    pos->problem_lines.emplace_back(reinterpret_cast<const char*>(data), size);
+    // A line of a base ends at the first line end; the rest would be further lines.
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::string line(bytes.substr(0, bytes.find_first_of(std::string_view("\n\r\0", 3))));
+    pos->problem_lines = rules::ProblemBase::from_bytes(line + "\n");
     pos->problem_number = 1;
     pos->load_problem_line();
     const rules::Board loaded = pos->board;
@@ -49,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every cell holds at most five characters, so the built line keeps every square.
     const rules::BuiltLine built = pos->build_problem_line(pos->author);
     check(built.piece_count == occupied_squares(loaded));
-    pos->problem_lines.push_back(built.text);
+    pos->problem_lines = rules::ProblemBase::from_bytes(line + "\n" + built.text + "\n");
     pos->problem_number = 2;
     pos->load_problem_line();
     check(pos->board == loaded);

@@ -1,14 +1,15 @@
 // Storing accepted problems: each one is appended to the base file as a new line.
 #include "generator/generator.h"
 #include "generator/status_texts.h"
-#include "text/text_file.h"
+#include "rules/problem_base.h"
 
 namespace generator {
 
 void Generator::append_problem() {
     rules::BuiltLine built = position.build_problem_line(position.author);
     position.piece_count = built.piece_count;
-    position.problem_lines.push_back(built.text);
+    // The base is never rewritten from here, so only the count of its lines is kept.
+    problem_count = problem_count < INT32_MAX ? problem_count + 1 : problem_count;
     unwritten_lines.push_back(std::move(built.text));
     write_unwritten_lines();
 }
@@ -16,15 +17,14 @@ void Generator::append_problem() {
 // Appending, rather than rewriting the base from the lines read at start, keeps what another
 // program (the editor) saved or deleted meanwhile; the lock keeps its rewrite and our line apart.
 void Generator::write_unwritten_lines() {
-    const text::FileLock lock(position.base_path);
     while (!unwritten_lines.empty() &&
-           text::append_line(position.base_path, unwritten_lines.front())) {
+           rules::append_base_line(position.base_path, unwritten_lines.front())) {
         unwritten_lines.pop_front();
     }
 }
 
 std::string Generator::total_text() const {
-    return generator::total_text(position.problem_count(), unwritten_lines.size());
+    return generator::total_text(problem_count, unwritten_lines.size());
 }
 
 }  // namespace generator

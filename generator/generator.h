@@ -69,8 +69,8 @@ public:
     // empty board and runs the generation loop until the window is closed. Returns the exit
     // status; a cancelled dialog or a base that cannot be read ends it after a message box.
     [[nodiscard]] int generator_main();
-    // Reads set_figure.txt, brought into the dialog's ranges, and the base at base_path.
-    // Returns false when the base can be neither read nor created.
+    // Reads set_figure.txt, brought into the dialog's ranges, and counts the lines of the base
+    // at base_path. Returns false when the base can be neither read nor created.
     [[nodiscard]] bool generator_read_files();
     // Creates the empty board, the two status texts and the coordinate labels in window 0.
     void create_generator_controls();
@@ -108,7 +108,7 @@ public:
     // squares, the same piece test) as the only key, trying each square once in board order;
     // ends with a search of the reduced position.
     void remove_superfluous_pieces();
-    // Adds the position on the board as a new line to problem_lines and appends it, with every
+    // Counts the position on the board as a new line of the base and appends it, with every
     // line that could not be written before, to the base file.
     void append_problem();
     // The text of control 93 for the lines held now.
@@ -149,6 +149,8 @@ public:
     std::int32_t mated_defence_count = 0;
     std::int32_t king_defence_seen = 0;
 
+    // The lines of the base: those read at start and those appended since.
+    std::int32_t problem_count = 0;
     // Appended lines that have not reached the base file yet, oldest first.
     std::deque<std::string> unwritten_lines;
 

@@ -1,10 +1,12 @@
 // Start-up: the base dialog, the settings and the base, the pictures and the window.
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "generator/generator.h"
 #include "generator/status_texts.h"
 #include "generator/texts.h"
+#include "rules/problem_base.h"
 #include "text/text_file.h"
 
 namespace generator {
@@ -44,7 +46,12 @@ bool Generator::generator_read_files() {
     first_move = settings::first_move_code(settings.first_move);
     black_king_span = black_king_span_of(settings.black_king_edge_distance);
     view.square_size = settings.square_size;
-    return position.read_problem_base();
+    const std::optional<std::int64_t> lines = rules::count_base_lines(position.base_path);
+    if (!lines) {
+        return false;
+    }
+    problem_count = static_cast<std::int32_t>(std::min<std::int64_t>(*lines, INT32_MAX));
+    return true;
 }
 
 void Generator::create_generator_controls() {

@@ -3,7 +3,7 @@
 
 namespace rules {
 
-Position::Position() : problem_lines(1) {
+Position::Position() {
     for (std::int32_t col = 1; col <= 8; ++col) {
         for (std::int32_t row = 1; row <= 8; ++row) {
             square_colour[col][row] = (col + row) % 2 == 0 ? -1 : 1;

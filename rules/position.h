@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rules/problem_base.h"
+
 namespace rules {
 
 // Piece codes; White positive, Black negative.
@@ -190,14 +192,10 @@ public:
     void load_problem_line();
     // The 343-character line of the board with the given author, and its count of pieces.
     BuiltLine build_problem_line(std::string_view author_text) const;
-    // Reads the base at base_path into problem_lines (slot 0 stays empty). When the file can be
-    // neither read nor created, returns false and leaves problem_lines as they were.
-    bool read_problem_base();
-    // Writes problem_lines 1..problem_count() as the base at base_path; false when that failed.
-    bool write_problem_base() const;
-    std::int32_t problem_count() const {
-        return static_cast<std::int32_t>(problem_lines.size()) - 1;
-    }
+    // Reads the base at base_path into problem_lines. When the file can be neither read nor
+    // created, or is no regular file, returns false and leaves problem_lines as they were.
+    bool read_problem_base() { return problem_lines.read(base_path); }
+    std::int32_t problem_count() const { return problem_lines.count(); }
 
     Board board{};
     PlayArea square_colour{};
@@ -220,8 +218,8 @@ public:
     PlayArea initial_position{};
     PlayArea board_backup{};
 
-    // Slot 0 is always the empty line, so problem n is problem_lines[n].
-    std::vector<std::string> problem_lines;
+    // Problem n is problem_lines[n]; number 0 and numbers beyond the count give the empty line.
+    ProblemBase problem_lines;
     std::int32_t problem_number = 0;
     std::string author;
     std::int32_t piece_count = 0;

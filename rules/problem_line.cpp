@@ -6,7 +6,6 @@
 
 #include "rules/position.h"
 #include "text/numbers.h"
-#include "text/text_file.h"
 
 namespace rules {
 namespace {
@@ -55,10 +54,8 @@ void append_padded(std::string& line, std::string_view field, std::size_t width)
 }  // namespace
 
 void Position::load_problem_line() {
-    const bool held = problem_number >= 0 && problem_number <= problem_count();
-    const std::string_view line =
-        held ? std::string_view(problem_lines[static_cast<std::size_t>(problem_number)])
-             : std::string_view();
+    const std::string held = problem_lines[problem_number];
+    const std::string_view line = held;
 
     std::size_t cell_start = 0;
     for (std::int32_t col = 1; col <= 8; ++col) {
@@ -95,44 +92,6 @@ BuiltLine Position::build_problem_line(std::string_view author_text) const {
     append_padded(built.text, characters(author_text, 0, kAuthorWidth), kAuthorWidth);
     append_padded(built.text, std::to_string(built.piece_count), kCountWidth);
     return built;
-}
-
-bool Position::read_problem_base() {
-    std::optional<std::vector<std::string>> lines = rules::read_problem_base(base_path);
-    if (!lines) {
-        return false;
-    }
-    problem_lines.assign(1, std::string());
-    problem_lines.insert(problem_lines.end(), std::make_move_iterator(lines->begin()),
-                         std::make_move_iterator(lines->end()));
-    return true;
-}
-
-bool Position::write_problem_base() const {
-    const std::span<const std::string> lines(problem_lines);
-    return rules::write_problem_base(base_path, lines.empty() ? lines : lines.subspan(1));
-}
-
-std::optional<std::vector<std::string>> read_problem_base(const std::string& path) {
-    const std::optional<std::string> bytes = text::read_or_create(path);
-    if (!bytes) {
-        return std::nullopt;
-    }
-    return text::split_lines(*bytes);
-}
-
-bool write_problem_base(const std::string& path, std::span<const std::string> lines) {
-    std::size_t size = 0;
-    for (const std::string& line : lines) {
-        size += line.size() + 1;
-    }
-    std::string content;
-    content.reserve(size);
-    for (const std::string& line : lines) {
-        content += line;
-        content += '\n';
-    }
-    return text::replace_file(path, content);
 }
 
 }  // namespace rules

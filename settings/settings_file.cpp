@@ -51,10 +51,7 @@ constexpr std::array<Word, 7> kFirstMoveWords = {{
     {"любая", 0},
 }};
 
-}  // namespace
-
-Settings parse_settings(std::string_view bytes) {
-    std::vector<std::string> lines = text::split_lines(bytes);
+Settings settings_of_lines(std::vector<std::string> lines) {
     lines.resize(kLineCount);
     Settings values;
     for (std::size_t i = 0; i < kNumberLines.size(); ++i) {
@@ -66,12 +63,19 @@ Settings parse_settings(std::string_view bytes) {
     return values;
 }
 
+}  // namespace
+
+Settings parse_settings(std::string_view bytes) {
+    return settings_of_lines(text::split_lines(bytes));
+}
+
 std::optional<Settings> read_settings(const std::string& path) {
-    const std::optional<std::string> bytes = text::read_or_create(path);
-    if (!bytes) {
+    // Only the sixteen lines are read: a file padded with gigabytes costs nothing more.
+    std::optional<std::vector<std::string>> lines = text::read_first_lines(path, kLineCount);
+    if (!lines) {
         return std::nullopt;
     }
-    return parse_settings(*bytes);
+    return settings_of_lines(std::move(*lines));
 }
 
 std::int32_t first_move_code(std::string_view word) {

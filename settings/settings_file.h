@@ -37,8 +37,9 @@ struct Settings {
 // after the sixteenth are ignored.
 Settings parse_settings(std::string_view bytes);
 
-// Reads the file at path, creating it empty when it is missing (every value then reads as 0).
-// Returns nullopt when it can be neither read nor created; callers then use Settings{}.
+// Reads the first sixteen lines of the file at path, creating it empty when it is missing (every
+// value then reads as 0). Returns nullopt when it can be neither read nor created or is no
+// regular file; callers then use Settings{}, as for a missing file.
 std::optional<Settings> read_settings(const std::string& path = std::string(kFileName));
 
 // Returns the piece code that a line-14 word stands for: 2 "пешка", 3 "конь", 4 "слон",

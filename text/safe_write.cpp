@@ -1,33 +1,24 @@
-// Writes that replace or extend a file without ever leaving it truncated, and the lock that
-// serialises them between our programs.
+// Writes that replace or extend a file without ever leaving it truncated, that leave a file the
+// user protected alone, and the clearing of copies that a killed rewrite left behind.
+#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "text/file_descriptor.h"
+#include "text/file_lock.h"
 #include "text/text_file.h"
 
 namespace text {
 namespace {
-
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 // Follows symbolic links so that a replacement lands on the file the link points to and the
 // link itself stays.
@@ -58,6 +49,29 @@ std::string folder_of(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string name_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The temporary copy's name: ".NAME." and the six letters or digits that mkstemp fills in.
+constexpr std::string_view kTempSuffix = "XXXXXX";
+
+bool is_temp_copy_of(std::string_view entry, std::string_view name) {
+    if (entry.size() != name.size() + 2 + kTempSuffix.size() || !entry.starts_with('.') ||
+        entry.substr(1, name.size()) != name || entry[name.size() + 1] != '.') {
+        return false;
+    }
+    for (const char c : entry.substr(name.size() + 2)) {
+        const bool alnum =
+            (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!alnum) {
+            return false;
+        }
+    }
+    return true;
+}
+
 mode_t current_umask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -65,52 +79,168 @@ mode_t current_umask() {
 }
 
 void sync_folder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.is_open()) {
+        ::fsync(fd.get());
     }
+}
+
+// Writes the content (the whole of file `content`) over the file's old bytes, for a folder in
+// which no temporary file can be made. The space is reserved first, so that a full disk fails
+// before a byte changes.
+bool write_in_place(int fd, int content) {
+    struct stat old {};
+    struct stat made {};
+    if (::fstat(fd, &old) != 0 || ::fstat(content, &made) != 0) {
+        return false;
+    }
+    const off_t length = made.st_size;
+    if (length > 0) {
+        const int reserved = ::posix_fallocate(fd, 0, length);
+        if (reserved != 0) {
+            // Whatever the reservation added goes again; the old bytes were not touched.
+            static_cast<void>(::ftruncate(fd, old.st_size));
+            errno = reserved;
+            return false;
+        }
+    }
+    std::vector<char> buffer(std::size_t{1} << 20);
+    for (off_t at = 0; at < length;) {
+        const ssize_t n = ::pread(content, buffer.data(), buffer.size(), at);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0 ||
+            !write_all_at(fd, std::string_view(buffer.data(), static_cast<std::size_t>(n)), at)) {
+            return false;
+        }
+        at += n;
+    }
+    return ::ftruncate(fd, length) == 0 && ::fsync(fd) == 0;
+}
+
+// Has `write` fill a new temporary file next to the target and renames it over the target.
+// Returns 0 and the new file on success, else the errno of the step that failed; the temporary
+// file is gone then.
+int replace_by_rename(const std::string& target,
+                      const struct stat* old,
+                      const ContentWriter& write,
+                      FileDescriptor& written) {
+    const std::string folder = folder_of(target);
+    std::string temp = folder + "/." + name_of(target) + "." + std::string(kTempSuffix);
+    FileDescriptor fd(::mkstemp(temp.data()));
+    if (!fd.is_open()) {
+        return errno;
+    }
+    const mode_t mode = old != nullptr ? (old->st_mode & 07777) : (0666 & ~current_umask());
+    bool ok = ::fchmod(fd.get(), mode) == 0;
+    if (ok && old != nullptr && (old->st_uid != ::geteuid() || old->st_gid != ::getegid())) {
+        // Only privileged users can hand the file back to its owner; others keep their own.
+        [[maybe_unused]] const int ignored = ::fchown(fd.get(), old->st_uid, old->st_gid);
+    }
+    ok = ok && write(fd.get()) && ::fsync(fd.get()) == 0;
+    int error = EIO;  // a failed write or flush: never a reason to write in place
+    if (ok) {
+        if (::rename(temp.c_str(), target.c_str()) == 0) {
+            sync_folder(folder);
+            written = std::move(fd);
+            return 0;
+        }
+        error = errno;
+    }
+    ::unlink(temp.c_str());
+    return error;
 }
 
 }  // namespace
 
-bool replace_file(const std::string& path, std::string_view content) {
+void remove_stale_copies(const std::string& path) {
     const std::string target = resolve_links(path);
     const std::string folder = folder_of(target);
-    const std::size_t slash = target.rfind('/');
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temp = folder + "/." + name + ".XXXXXX";
-
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        return false;
+    const std::string name = name_of(target);
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
+    if (!dir) {
+        return;
     }
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (!is_temp_copy_of(entry->d_name, name)) {
+            continue;
+        }
+        const std::string copy = folder + "/" + entry->d_name;
+        struct stat info {};
+        if (::lstat(copy.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            ::unlink(copy.c_str());
+        }
+    }
+}
+
+std::optional<FileDescriptor> rewrite_file(const FileLock& lock, const ContentWriter& write) {
+    const std::string target = resolve_links(lock.path());
     struct stat old {};
     const bool had_old = ::stat(target.c_str(), &old) == 0;
-    const mode_t mode = had_old ? (old.st_mode & 07777) : (0666 & ~current_umask());
-    bool ok = ::fchmod(fd, mode) == 0;
-    if (ok && had_old && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
-        // Only privileged users can hand the file back to its owner; others keep their own.
-        [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+    FileDescriptor writable;
+    if (had_old) {
+        // A file the user may not write stays as it is, as an overwrite in place would.
+        if (!S_ISREG(old.st_mode)) {
+            return std::nullopt;
+        }
+        writable = open_regular(target, O_RDWR);
+        if (!writable.is_open() && errno == EACCES) {
+            writable = open_regular(target, O_WRONLY);
+        }
+        if (!writable.is_open()) {
+            return std::nullopt;
+        }
     }
-    ok = ok && write_all(fd, content) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), target.c_str()) == 0) {
-        sync_folder(folder);
+    if (lock.is_locked()) {
+        // No writer of this file is under way but us: a copy of its name is a killed one's.
+        remove_stale_copies(target);
+    }
+    FileDescriptor written;
+    const int error = replace_by_rename(target, had_old ? &old : nullptr, write, written);
+    if (error == 0) {
+        return written;
+    }
+    // A folder where no file can be made (or a sticky one that keeps us from renaming over
+    // another's file) still lets the user write a file they may write: in place, from a copy
+    // of the content in memory, since `write` may be reading the file itself.
+    if (!had_old || (error != EACCES && error != EPERM)) {
+        return std::nullopt;
+    }
+    const FileDescriptor content(::memfd_create("content", MFD_CLOEXEC));
+    if (!content.is_open() || !write(content.get()) ||
+        !write_in_place(writable.get(), content.get())) {
+        return std::nullopt;
+    }
+    if ((::fcntl(writable.get(), F_GETFL) & O_ACCMODE) == O_RDWR) {
+        return writable;
+    }
+    return open_regular(target, O_RDONLY);
+}
+
+bool replace_file(const FileLock& lock, std::string_view content) {
+    return rewrite_file(lock, [content](int fd) { return write_all(fd, content); }).has_value();
+}
+
+bool replace_file(const std::string& path, std::string_view content) {
+    const FileLock lock(path, LockMode::Exclusive);
+    if (replace_file(lock, content)) {
         return true;
     }
-    ::unlink(temp.c_str());
+    if (lock.created()) {
+        // Taking the lock made an empty file that the failed write never filled.
+        ::unlink(resolve_links(path).c_str());
+    }
     return false;
 }
 
 bool append_line(const std::string& path, std::string_view line) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    const FileDescriptor fd = open_regular(path, O_RDWR | O_CREAT | O_APPEND, 0666);
+    if (!fd.is_open()) {
         return false;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd.get(), &info) != 0) {
         return false;
     }
     const off_t old_size = info.st_size;
@@ -118,58 +248,23 @@ bool append_line(const std::string& path, std::string_view line) {
     bytes.reserve(line.size() + 2);
     if (old_size > 0) {
         char last = '\n';
-        if (::pread(fd, &last, 1, old_size - 1) != 1) {
-            ::close(fd);
+        if (::pread(fd.get(), &last, 1, old_size - 1) != 1) {
             return false;
         }
-        if (last != '\n' && last != '\r') {
+        if (!is_line_end(last)) {
             bytes += '\n';
         }
     }
     bytes.append(line);
     bytes += '\n';
-    bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
-    if (!ok) {
-        // Never leave half a line behind (a full disk): cut back to where we started.
-        if (::ftruncate(fd, old_size) == 0) {
-            ::fsync(fd);
-        }
+    if (write_all(fd.get(), bytes) && ::fsync(fd.get()) == 0) {
+        return true;
     }
-    ok = (::close(fd) == 0) && ok;
-    return ok;
-}
-
-FileLock::FileLock(const std::string& path) {
-    // A rewrite renames a new file over the old one, so after waiting for the lock we make sure
-    // that we hold the file the path names now, not one that was replaced meanwhile.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            return;
-        }
-        int rc = 0;
-        do {
-            rc = ::flock(fd, LOCK_EX);
-        } while (rc != 0 && errno == EINTR);
-        struct stat held {};
-        struct stat named {};
-        if (rc != 0 || ::fstat(fd, &held) != 0) {
-            ::close(fd);
-            return;
-        }
-        if (::stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
-            named.st_ino == held.st_ino) {
-            fd_ = fd;
-            return;
-        }
-        ::close(fd);
+    // Never leave half a line behind (a full disk): cut back to where we started.
+    if (::ftruncate(fd.get(), old_size) == 0) {
+        ::fsync(fd.get());
     }
-}
-
-FileLock::~FileLock() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
+    return false;
 }
 
 }  // namespace text

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "text/file_descriptor.h"
+
 namespace text {
 
 std::vector<std::string> split_lines(std::string_view bytes) {
@@ -37,33 +39,58 @@ std::string first_line(std::string_view bytes) {
 }
 
 std::optional<std::string> read_or_create(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    const FileDescriptor fd = open_regular(path, O_RDONLY | O_CREAT, 0666);
+    if (!fd.is_open()) {
         return std::nullopt;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        ::close(fd);
+    return read_to_end(fd.get());
+}
+
+std::optional<std::vector<std::string>> read_first_lines(const std::string& path,
+                                                         std::size_t count) {
+    const FileDescriptor fd = open_regular(path, O_RDONLY | O_CREAT, 0666);
+    if (!fd.is_open()) {
         return std::nullopt;
     }
-    std::string content;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    std::vector<std::string> lines;
+    std::string line;
+    bool in_line = false;   // bytes of a line seen since the last line end
+    bool after_cr = false;  // an LF right after a CR ends no further line
+    char buffer[1 << 14];
+    while (lines.size() < count) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0) {
-            ::close(fd);
             return std::nullopt;
         }
         if (n == 0) {
             break;
         }
-        content.append(buffer, static_cast<std::size_t>(n));
+        for (ssize_t i = 0; i < n && lines.size() < count; ++i) {
+            const char c = buffer[i];
+            if (after_cr && c == '\n') {
+                after_cr = false;
+                continue;
+            }
+            after_cr = c == '\r';
+            if (is_line_end(c)) {
+                lines.push_back(std::move(line));
+                line.clear();
+                in_line = false;
+            } else {
+                in_line = true;
+                if (line.size() < kMaxKeptLineBytes) {
+                    line += c;
+                }
+            }
+        }
     }
-    ::close(fd);
-    return content;
+    if (in_line && lines.size() < count) {
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 std::string working_folder() {

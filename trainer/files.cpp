@@ -1,5 +1,6 @@
 // The trainer's files: the square size, the problem base and the progress in number.txt.
 #include <string>
+#include <vector>
 
 #include "settings/settings_file.h"
 #include "text/numbers.h"
@@ -29,8 +30,11 @@ bool Trainer::trainer_read_files() {
         return false;
     }
 
-    const std::optional<std::string> bytes = text::read_or_create(std::string(kProgressFile));
-    const Progress stored = parse_progress(bytes ? text::first_line(*bytes) : std::string());
+    // One line is all there is to read, however large the file.
+    const std::optional<std::vector<std::string>> lines =
+        text::read_first_lines(std::string(kProgressFile), 1);
+    const Progress stored =
+        parse_progress(lines && !lines->empty() ? lines->front() : std::string());
     // Only the base named there resumes; a number below 0 can only come from a hand edit.
     position.problem_number =
         stored.base_path == position.base_path && stored.last_solved > 0 ? stored.last_solved : 0;

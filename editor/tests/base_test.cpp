@@ -11,32 +11,13 @@
 #include <gtest/gtest.h>
 
 #include "editor/tests/editor_fixture.h"
+#include "test_support/file_size_limit.h"
 #include "text/text_file.h"
 
 namespace editor::testing {
 namespace {
 
-// Makes every write that would take a file beyond `bytes` fail, as on a full disk, until it is
-// destroyed. Works for root as well, unlike taking away write rights.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, old_.rlim_max};
-        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*old_handler_)(int) = SIG_DFL;
-};
+using test_support::FileSizeLimit;
 
 const std::string kSaved = "|Задача сохранена!";
 const std::string kWriteFailed = "|Ошибка записи файла базы!";
@@ -230,7 +211,9 @@ TEST_F(BaseTest, FailedSaveKeepsTheLineInMemoryAndSavingEnabled) {
 }
 
 TEST_F(BaseTest, FailedSaveStaysOnTheProblemWithSavingEnabled) {
-    write_base({problem_line(kQueenKey, "P1"), problem_line(kBareKings, "P2")});
+    const std::vector<std::string> lines = {problem_line(kQueenKey, "P1"),
+                                            problem_line(kBareKings, "P2")};
+    write_base(lines);
     const std::string before = test_support::read_bytes(base_path);
     const FileSizeLimit limit(100);
     gui->type_text(layout::kAuthorEntry, "Новый автор");
@@ -241,7 +224,9 @@ TEST_F(BaseTest, FailedSaveStaysOnTheProblemWithSavingEnabled) {
     EXPECT_EQ(test_support::read_bytes(base_path), before);
     EXPECT_TRUE(enabled(layout::kSaveButton));
     EXPECT_EQ(text_of(99), "Задача №  1");
-    EXPECT_EQ(editor->position.problem_lines[1], problem_line(kQueenKey, "Новый автор"));
+    // The lines held stay the file's; the board keeps the position for the next try.
+    EXPECT_EQ(editor->position.problem_lines.lines(), lines);
+    EXPECT_EQ(board_fen(), std::string(kQueenKey));
 }
 
 TEST_F(BaseTest, NewProblemWhoseSaveFailedIsAppendedOnceByTheRetry) {
@@ -290,7 +275,7 @@ TEST_F(BaseTest, FailedDeleteChangesNothingAndKeepsTheWindow) {
     // No new window start: the typed number and the problem shown are still there.
     EXPECT_EQ(text_of(84), "2");
     EXPECT_EQ(text_of(99), "Задача №  2");
-    EXPECT_EQ(editor->position.problem_lines.size(), 4u);
+    EXPECT_EQ(editor->position.problem_count(), 3);
 }
 
 TEST_F(BaseTest, LinesAppendedByAnotherProgramAreKeptAtTheEnd) {
@@ -350,6 +335,85 @@ TEST_F(BaseTest, LinesAppendedByAnotherProgramAreKeptAtTheEnd) {
         c.script();
         close();
         ASSERT_EQ(run(), 0);
+        EXPECT_EQ(base_lines(), c.file);
+        EXPECT_EQ(text_of(93), c.count_label);
+        EXPECT_EQ(text_of(99), c.number_label);
+    }
+}
+
+// Editor B opened the base before editor A changed it; then B saves over the problem it shows.
+// What A did stays, and so does B's problem.
+TEST_F(BaseTest, SecondEditorKeepsWhatTheFirstChanged) {
+    const std::vector<std::string> lines = {problem_line(kPawnKey, "P1"),
+                                            problem_line(kQueenKey, "P2"),
+                                            problem_line(kBareKings, "P3")};
+    const std::string saved_by_b = problem_line(kQueenKey, "B");
+    struct Case {
+        const char* name;
+        std::function<void()> script_of_a;
+        std::vector<std::string> file;  // after B's save over problem 2
+        std::string count_label;
+        std::string number_label;  // B shows the problem after the one it saved
+    };
+    const Case cases[] = {
+        {"A saves over problem 1",
+         [this] {
+             gui->type_text(layout::kAuthorEntry, "A");
+             check_and_save();
+         },
+         {problem_line(kPawnKey, "A"), saved_by_b, lines[2]},
+         "Всего задач - 3",
+         "Задача №  3"},
+        {"A deletes problem 1: B's problem has moved up",
+         [this] { press(layout::kDeleteButton); },
+         {saved_by_b, lines[2]},
+         "Всего задач - 2",
+         "Задача №  2"},
+        {"A saves over problem 2 first: B's version is added, A's stays",
+         [this] {
+             open_number("2");
+             gui->type_text(layout::kAuthorEntry, "A");
+             check_and_save();
+         },
+         {lines[0], problem_line(kQueenKey, "A"), lines[2], saved_by_b},
+         "Всего задач - 4",
+         "Задача №  4"},
+        {"A adds a new problem",
+         [this] {
+             press(layout::kClearButton);
+             set_up_queen_key();
+             check_and_save();
+         },
+         {lines[0], saved_by_b, lines[2], problem_line(kQueenKey, "")},
+         "Всего задач - 4",
+         "Задача №  3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        write_base(lines);
+        // B shows problem 2 and checks it; while its result is shown, A runs from start to end.
+        bool a_ran = false;
+        gui->on_message_box([&](const gui::MessageBox& box) {
+            if (box.title != "Результат" || a_ran) {
+                return;
+            }
+            a_ran = true;
+            std::unique_ptr<gui::ScriptedGui> gui_of_b = std::move(gui);
+            std::unique_ptr<Editor> b = std::move(editor);
+            restart();
+            c.script_of_a();
+            close();
+            EXPECT_EQ(run(), 0);
+            gui = std::move(gui_of_b);
+            editor = std::move(b);
+        });
+        open_number("2");
+        gui->type_text(layout::kAuthorEntry, "B");
+        check_and_save();
+        close();
+        ASSERT_EQ(run(), 0);
+        EXPECT_TRUE(a_ran);
         EXPECT_EQ(base_lines(), c.file);
         EXPECT_EQ(text_of(93), c.count_label);
         EXPECT_EQ(text_of(99), c.number_label);

@@ -140,8 +140,7 @@ TEST_F(GenerationLoop, AcceptedProblemIsReducedDrawnAndAppended) {
     ASSERT_EQ(line.size(), static_cast<std::size_t>(rules::kProblemLineLength));
     EXPECT_EQ(line.substr(320), "Computer            3  ");
     EXPECT_EQ(base_bytes(), line + "\n");
-    EXPECT_EQ(generator->position.problem_count(), 1);
-    EXPECT_EQ(generator->position.problem_lines.back(), line);
+    EXPECT_EQ(generator->problem_count, 1);
     EXPECT_EQ(generator->position.piece_count, 3);
     EXPECT_EQ(gui.text(kTotalText), "Всего задач - 1");
     EXPECT_EQ(testing::placement(generator->position.board), kReduced);

@@ -1,6 +1,8 @@
 // Generation, filtering, attack tests, the mate-in-one test and whole searches allocate nothing,
-// on the searches' own board and through the operations alike.
+// on the searches' own board and through the operations alike; reading a base allocates the same
+// whatever its number of lines.
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include "rules/search_board.h"
 #include "rules/tests/allocation_counter.h"
 #include "rules/tests/fen.h"
+#include "test_support/temp_dir.h"
 
 namespace rules {
 namespace {
@@ -61,6 +64,27 @@ TEST(Allocations, SearchesOnTheirOwnBoardAndThroughTheOperationsAllocateNothing)
                   board.white_mates_in_one_keeping_files(0, 0);
               }),
               0);
+}
+
+TEST(Allocations, ReadingABaseAllocatesTheSameForTenOrTenThousandLines) {
+    // The lines are places in the file, not strings of their own: a larger base only makes
+    // the one block of places larger.
+    const test_support::TempDir dir;
+    const std::string line(343, '0');
+    long seen[2] = {};
+    const int sizes[2] = {10, 10000};
+    for (int i = 0; i < 2; ++i) {
+        std::string bytes;
+        for (int n = 0; n < sizes[i]; ++n) {
+            bytes += line + "\n";
+        }
+        test_support::write_bytes("base.pos", bytes);
+        ProblemBase base;
+        seen[i] = allocations_of([&] { ASSERT_TRUE(base.read("base.pos")); });
+        EXPECT_EQ(base.count(), sizes[i]);
+    }
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_LE(seen[1], 8);
 }
 
 }  // namespace

@@ -153,6 +153,16 @@ inline std::string uci_text(const Move& move) {
     return text;
 }
 
+// A base held in memory with these lines, each ended by LF as a written base has them.
+inline ProblemBase base_of(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += line;
+        bytes += '\n';
+    }
+    return ProblemBase::from_bytes(bytes);
+}
+
 inline std::vector<std::string> listed_moves(const Position& pos) {
     std::vector<std::string> texts;
     for (std::int32_t i = 0; i < pos.move_count; ++i) {

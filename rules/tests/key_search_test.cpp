@@ -35,7 +35,9 @@ struct Problems {
 
 Problems read_problems() {
     Problems problems;
-    problems.lines = read_problem_base(testing::data_path("lichess300.pos")).value();
+    ProblemBase base;
+    EXPECT_TRUE(base.read(testing::data_path("lichess300.pos")));
+    problems.lines = base.lines();
     problems.rows = testing::read_tsv("lichess300.tsv");
     problems.rows.erase(problems.rows.begin());  // header
     return problems;
@@ -47,8 +49,7 @@ TEST(KeySearch, FindsTheKnownKeysOfRealProblems) {
     ASSERT_GE(problems.lines.size(), 290u);
     const auto pos = std::make_unique<Position>();
     const auto keys = std::make_unique<Keys>();
-    pos->problem_lines.insert(pos->problem_lines.end(), problems.lines.begin(),
-                              problems.lines.end());
+    pos->problem_lines = testing::base_of(problems.lines);
     for (std::int32_t n = 1; n <= pos->problem_count(); ++n) {
         const auto& row = problems.rows[static_cast<std::size_t>(n - 1)];
         SCOPED_TRACE("source line " + row[0]);
@@ -83,8 +84,7 @@ TEST(ProblemLine, FenReaderAgreesWithLoadedLines) {
     const Problems problems = read_problems();
     const auto pos = std::make_unique<Position>();
     const auto fen_pos = std::make_unique<Position>();
-    pos->problem_lines.insert(pos->problem_lines.end(), problems.lines.begin(),
-                              problems.lines.end());
+    pos->problem_lines = testing::base_of(problems.lines);
     for (std::int32_t n = 1; n <= pos->problem_count(); ++n) {
         const auto& row = problems.rows[static_cast<std::size_t>(n - 1)];
         SCOPED_TRACE("source line " + row[0]);
@@ -93,7 +93,7 @@ TEST(ProblemLine, FenReaderAgreesWithLoadedLines) {
         ASSERT_TRUE(testing::place_fen(*fen_pos, row[1]));
         EXPECT_EQ(pos->board, fen_pos->board);
         const BuiltLine built = pos->build_problem_line(pos->author);
-        EXPECT_EQ(built.text, pos->problem_lines[static_cast<std::size_t>(n)]);
+        EXPECT_EQ(built.text, pos->problem_lines[n]);
         EXPECT_EQ(built.piece_count, pos->piece_count);
     }
 }

@@ -16,7 +16,6 @@ TEST(Position, StartsZeroedWithSquareColoursAndTheEmptySlot) {
     EXPECT_EQ(pos.side_to_move, 0);
     EXPECT_EQ(pos.ply_marker, 0);
     EXPECT_EQ(pos.problem_count(), 0);
-    ASSERT_EQ(pos.problem_lines.size(), 1u);
     EXPECT_EQ(pos.problem_lines[0], "");
     // a8 and h1 light, a1 and h8 dark; row and column 0 stay 0.
     EXPECT_EQ(pos.square_colour[1][1], -1);

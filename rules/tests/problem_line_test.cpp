@@ -1,7 +1,6 @@
-// Problem lines (building, loading, short and long lines) and problem bases on disk.
+// Problem lines: building, loading, short and long lines.
 #include "rules/problem_line.h"
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +9,6 @@
 
 #include "rules/position.h"
 #include "rules/tests/fen.h"
-#include "test_support/temp_dir.h"
 
 namespace rules {
 namespace {
@@ -41,7 +39,7 @@ TEST(ProblemLine, LoadGivesBackTheBuiltBoard) {
     Position pos;
     ASSERT_TRUE(place_fen(pos, kExampleFen));
     const Board board = pos.board;
-    pos.problem_lines.push_back(pos.build_problem_line("Computer").text);
+    pos.problem_lines = testing::base_of({pos.build_problem_line("Computer").text});
     ASSERT_TRUE(place_fen(pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"));
     pos.problem_number = 1;
     pos.load_problem_line();
@@ -70,7 +68,7 @@ TEST(ProblemLine, AuthorIsCutOrPaddedToTwentyCharacters) {
         const std::string line = pos.build_problem_line(row.author).text;
         EXPECT_EQ(line.substr(0, 320), example_line().substr(0, 320));
         EXPECT_EQ(line.substr(320), row.stored + "3  ");
-        pos.problem_lines.push_back(line);
+        pos.problem_lines = testing::base_of({line});
         pos.problem_number = 1;
         pos.load_problem_line();
         EXPECT_EQ(pos.author, row.stored);
@@ -119,7 +117,7 @@ TEST(ProblemLine, CellsComeFromFixedPlacesAuthorAndCountFromTheEnd) {
         SCOPED_TRACE(row.name);
         Position pos;
         ASSERT_TRUE(place_fen(pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"));
-        pos.problem_lines.push_back(row.line);
+        pos.problem_lines = testing::base_of({row.line});
         pos.problem_number = 1;
         pos.load_problem_line();
         EXPECT_EQ(pos.board, row.board);
@@ -132,7 +130,7 @@ TEST(ProblemLine, NumbersOutsideTheBaseLoadAnEmptyBoard) {
     for (const std::int32_t number : {0, 2, -1}) {
         SCOPED_TRACE(number);
         Position pos;
-        pos.problem_lines.push_back(example_line());
+        pos.problem_lines = testing::base_of({example_line()});
         ASSERT_TRUE(place_fen(pos, kExampleFen));
         pos.problem_number = number;
         pos.load_problem_line();
@@ -144,7 +142,7 @@ TEST(ProblemLine, NumbersOutsideTheBaseLoadAnEmptyBoard) {
 
 TEST(ProblemLine, LoadChangesNothingElse) {
     Position pos;
-    pos.problem_lines.push_back(example_line());
+    pos.problem_lines = testing::base_of({example_line()});
     pos.problem_number = 1;
     pos.side_to_move = kBlack;
     pos.ply_marker = 2;
@@ -164,99 +162,6 @@ TEST(ProblemLine, LoadChangesNothingElse) {
     EXPECT_EQ(pos.king_attacked, 1);
     EXPECT_EQ(pos.mate_flag, 1);
     EXPECT_EQ(pos.move_count, 7);
-}
-
-class ProblemBase : public ::testing::Test {
-protected:
-    test_support::TempDir dir_;
-};
-
-TEST_F(ProblemBase, ReadsLinesAsTheyEnd) {
-    struct Row {
-        const char* name;
-        std::string bytes;
-        std::vector<std::string> lines;
-    };
-    const Row rows[] = {
-        {"three lines ended by LF", "a\nb\nc\n", {"a", "b", "c"}},
-        {"one more LF adds an empty line", "a\nb\nc\n\n", {"a", "b", "c", ""}},
-        {"no LF after the last line", "a\nb", {"a", "b"}},
-        {"CR LF line ends", "a\r\nb\r\n", {"a", "b"}},
-        {"CR line ends", "a\rb\r", {"a", "b"}},
-        {"NUL ends a line", std::string("a\0b", 3), {"a", "b"}},
-        {"empty lines inside are kept", "a\n\nb\n", {"a", "", "b"}},
-        {"empty file", "", {}},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        test_support::write_bytes("base.pos", row.bytes);
-        Position pos;
-        pos.base_path = "base.pos";
-        ASSERT_TRUE(pos.read_problem_base());
-        ASSERT_EQ(pos.problem_count(), static_cast<std::int32_t>(row.lines.size()));
-        EXPECT_EQ(pos.problem_lines[0], "");
-        EXPECT_EQ(std::vector<std::string>(pos.problem_lines.begin() + 1, pos.problem_lines.end()),
-                  row.lines);
-    }
-}
-
-TEST_F(ProblemBase, MissingBaseIsCreatedEmpty) {
-    Position pos;
-    pos.base_path = "new.pos";
-    ASSERT_TRUE(pos.read_problem_base());
-    EXPECT_EQ(pos.problem_count(), 0);
-    EXPECT_TRUE(std::filesystem::exists("new.pos"));
-}
-
-TEST_F(ProblemBase, UnreadableBaseFailsAndKeepsTheLines) {
-    std::filesystem::create_directory("folder.pos");
-    for (const char* path : {"missing/base.pos", "folder.pos"}) {
-        SCOPED_TRACE(path);
-        EXPECT_FALSE(read_problem_base(path).has_value());
-        Position pos;
-        pos.problem_lines.push_back("kept");
-        pos.base_path = path;
-        EXPECT_FALSE(pos.read_problem_base());
-        EXPECT_EQ(pos.problem_lines, (std::vector<std::string>{"", "kept"}));
-    }
-}
-
-TEST_F(ProblemBase, WritesEveryLineWithLf) {
-    Position pos;
-    pos.base_path = "base.pos";
-    ASSERT_TRUE(place_fen(pos, kExampleFen));
-    const std::string line = pos.build_problem_line("Computer").text;
-    pos.problem_lines = {"", line, line, line};
-    ASSERT_TRUE(pos.write_problem_base());
-    EXPECT_EQ(test_support::read_bytes("base.pos"), line + "\n" + line + "\n" + line + "\n");
-    EXPECT_EQ(std::filesystem::file_size("base.pos"), 3u * 344u);
-
-    pos.problem_lines = {""};
-    ASSERT_TRUE(pos.write_problem_base());
-    EXPECT_EQ(test_support::read_bytes("base.pos"), "");
-}
-
-TEST_F(ProblemBase, FailedWriteReportsFalse) {
-    const std::vector<std::string> lines = {"a"};
-    EXPECT_FALSE(write_problem_base("missing/base.pos", lines));
-}
-
-TEST_F(ProblemBase, HundredThousandLinesRoundTrip) {
-    const auto pos = std::make_unique<Position>();
-    pos->base_path = "big.pos";
-    ASSERT_TRUE(place_fen(*pos, kExampleFen));
-    for (int n = 1; n <= 100000; ++n) {
-        pos->problem_lines.push_back(pos->build_problem_line(std::to_string(n)).text);
-    }
-    const std::vector<std::string> written = pos->problem_lines;
-    ASSERT_TRUE(pos->write_problem_base());
-    pos->problem_lines = {""};
-    ASSERT_TRUE(pos->read_problem_base());
-    ASSERT_EQ(pos->problem_count(), 100000);
-    EXPECT_EQ(pos->problem_lines, written);
-    pos->problem_number = 100000;
-    pos->load_problem_line();
-    EXPECT_EQ(pos->author, "100000              ");
 }
 
 }  // namespace

@@ -7,37 +7,21 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "test_support/file_size_limit.h"
+#include "test_support/ordinary_user.h"
 #include "test_support/temp_dir.h"
 #include "text/text_file.h"
 
 namespace {
 
+using test_support::FileSizeLimit;
 using test_support::read_bytes;
 using test_support::write_bytes;
-
-// Makes every write beyond `bytes` fail as on a full disk, for the lifetime of the object.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*old_handler_)(int) = nullptr;
-};
 
 std::size_t files_in(const std::filesystem::path& folder) {
     std::size_t n = 0;
@@ -92,6 +76,78 @@ TEST(ReplaceFile, FailsInAMissingFolder) {
     EXPECT_FALSE(text::replace_file("missing/base.pos", "x\n"));
 }
 
+TEST(ReplaceFile, LeavesWhatIsNoRegularFileAlone) {
+    test_support::TempDir dir;
+    ASSERT_EQ(::mkfifo("fifo.pos", 0644), 0);
+    EXPECT_FALSE(text::replace_file("fifo.pos", "x\n"));
+    struct stat info {};
+    ASSERT_EQ(::stat("fifo.pos", &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(files_in(dir.path()), 1u);
+}
+
+// What an ordinary user's write leaves, where the rights of the file or of its folder say no.
+TEST(ReplaceFile, RightsOfFileAndFolderCountAsForAWriteInPlace) {
+    struct Case {
+        const char* name;
+        mode_t file_mode;
+        mode_t folder_mode;
+        rlim_t size_limit;  // 0: none
+        bool written;
+    };
+    const Case cases[] = {
+        {"a protected file is not replaced", 0444, 0755, 0, false},
+        {"a protected file in a protected folder", 0444, 0555, 0, false},
+        {"a writable file in a protected folder is written in place", 0644, 0555, 0, true},
+        {"in place on a full disk: nothing changes", 0644, 0555, 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::TempDir dir;
+        std::filesystem::create_directory("folder");
+        write_bytes("folder/base.pos", "old content of the base\n");
+        ASSERT_EQ(::chmod("folder/base.pos", c.file_mode), 0);
+        ASSERT_EQ(::chmod("folder", c.folder_mode), 0);
+        const std::string content = "new\n" + std::string(100, 'x') + "\n";
+        const bool written = test_support::as_ordinary_user([&] {
+            std::optional<FileSizeLimit> limit;
+            if (c.size_limit != 0) {
+                limit.emplace(c.size_limit);
+            }
+            return text::replace_file("folder/base.pos", content);
+        });
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(read_bytes("folder/base.pos"), c.written ? content : "old content of the base\n");
+        struct stat info {};
+        ASSERT_EQ(::stat("folder/base.pos", &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.file_mode);
+        EXPECT_EQ(files_in("folder"), 1u);
+        ::chmod("folder", 0755);
+    }
+}
+
+TEST(ReplaceFile, RemovesTheCopiesThatAKilledWriterLeft) {
+    test_support::TempDir dir;
+    write_bytes("base.pos", "old\n");
+    const char* stale[] = {".base.pos.a1B2c3", ".base.pos.ZZZZZZ"};
+    const char* kept[] = {".base.pos.a1B2c", ".base.pos.a1B2c34", ".other.pos.a1B2c3",
+                          "base.pos.a1B2c3", ".base.pos.a1B-c3"};
+    for (const char* name : stale) {
+        write_bytes(name, "killed half way");
+    }
+    for (const char* name : kept) {
+        write_bytes(name, "not ours");
+    }
+    ASSERT_TRUE(text::replace_file("base.pos", "new\n"));
+    EXPECT_EQ(read_bytes("base.pos"), "new\n");
+    for (const char* name : stale) {
+        EXPECT_FALSE(std::filesystem::exists(name)) << name;
+    }
+    for (const char* name : kept) {
+        EXPECT_TRUE(std::filesystem::exists(name)) << name;
+    }
+}
+
 TEST(AppendLine, AddsLinesAndMendsAMissingLineEnd) {
     test_support::TempDir dir;
     ASSERT_TRUE(text::append_line("base.pos", "first"));
@@ -140,7 +196,7 @@ TEST(FileLock, FollowsAFileReplacedWhileWaiting) {
     test_support::TempDir dir;
     write_bytes("base.pos", "old\n");
     text::FileLock first("base.pos");
-    ASSERT_TRUE(text::replace_file("base.pos", "new\n"));
+    ASSERT_TRUE(text::replace_file(first, "new\n"));
     // The replaced file is a new file: a lock on it is not held up by the old one.
     text::FileLock second("base.pos");
     EXPECT_TRUE(second.is_locked());

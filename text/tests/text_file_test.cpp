@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,8 +74,69 @@ TEST(ReadOrCreate, ReadsBinaryContentWhole) {
 TEST(ReadOrCreate, FailsWhereNothingCanBeReadOrCreated) {
     test_support::TempDir dir;
     ASSERT_EQ(::mkdir("folder", 0755), 0);
-    EXPECT_FALSE(text::read_or_create("folder").has_value());
-    EXPECT_FALSE(text::read_or_create("missing/x.pos").has_value());
+    ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+    // A FIFO without a writer must not block; a device must not be read without end.
+    for (const char* path : {"folder", "missing/x.pos", "fifo", "/dev/zero"}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(text::read_or_create(path).has_value());
+        EXPECT_FALSE(text::read_first_lines(path, 16).has_value());
+    }
+}
+
+// Bytes this process has read through read calls so far.
+long bytes_read_so_far() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") {
+            return value;
+        }
+    }
+    return -1;
+}
+
+TEST(ReadFirstLines, KeepsTheLinesAskedForAndNoMore) {
+    test_support::TempDir dir;
+    std::string bytes;
+    for (int n = 1; n <= 20; ++n) {
+        bytes += std::to_string(n) + (n % 2 == 0 ? "\r\n" : "\n");
+    }
+    test_support::write_bytes("set_figure.txt", bytes);
+    const auto lines = text::read_first_lines("set_figure.txt", 16);
+    ASSERT_TRUE(lines.has_value());
+    ASSERT_EQ(lines->size(), 16u);
+    EXPECT_EQ(lines->front(), "1");
+    EXPECT_EQ(lines->back(), "16");
+
+    test_support::write_bytes("short.txt", "60\n\nfree text");
+    EXPECT_EQ(text::read_first_lines("short.txt", 16), (Lines{"60", "", "free text"}));
+    EXPECT_EQ(text::read_first_lines("new.txt", 16), Lines{});
+    EXPECT_TRUE(std::filesystem::is_regular_file("new.txt"));
+}
+
+TEST(ReadFirstLines, AHugeFileCostsOnlyItsFirstLines) {
+    test_support::TempDir dir;
+    // Sixteen lines, then a gigabyte of NUL bytes (a sparse file: nothing on the disk).
+    test_support::write_bytes("set_figure.txt",
+                              "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n60\n3\n7\nконь\n5\n2\n");
+    std::filesystem::resize_file("set_figure.txt", std::uintmax_t{1} << 30);
+    // A first line of a megabyte keeps only its first bytes.
+    test_support::write_bytes("number.txt", std::string(1 << 20, '7') + ",5");
+
+    const long before = bytes_read_so_far();
+    const auto settings = text::read_first_lines("set_figure.txt", 16);
+    const auto number = text::read_first_lines("number.txt", 1);
+    const long read = bytes_read_so_far() - before;
+
+    ASSERT_TRUE(settings.has_value());
+    ASSERT_EQ(settings->size(), 16u);
+    EXPECT_EQ((*settings)[10], "60");
+    EXPECT_EQ((*settings)[13], "конь");
+    ASSERT_TRUE(number.has_value());
+    ASSERT_EQ(number->size(), 1u);
+    EXPECT_EQ(number->front(), std::string(text::kMaxKeptLineBytes, '7'));
+    EXPECT_LT(read, 2L << 20);
 }
 
 }  // namespace

@@ -1,0 +1,563 @@
+// Problem bases: splitting a file into lines in large blocks, reading lines from the open file,
+// and changing the file under its lock from what it holds at that moment.
+#include "rules/problem_base.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "rules/problem_line.h"
+#include "text/file_lock.h"
+#include "text/text_file.h"
+
+namespace rules {
+namespace {
+
+// Files are read and written in blocks of this size.
+constexpr std::size_t kBlock = std::size_t{1} << 20;
+
+// Returns the first LF, CR or NUL in [p, end), or end. Many bytes at a time: problem lines are
+// long and their line ends rare.
+const char* find_line_end(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i nul = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)),
+                         _mm_cmpeq_epi8(bytes, nul));
+        const int mask = _mm_movemask_epi8(hits);
+        if (mask != 0) {
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        }
+        p += 16;
+    }
+#endif
+    while (p < end && !text::is_line_end(*p)) {
+        ++p;
+    }
+    return p;
+}
+
+// Reads the whole of [offset, offset + size) unless the file ends first; returns the bytes read,
+// or -1 on an error.
+ssize_t read_at(int fd, char* buffer, std::size_t size, std::uint64_t offset) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n =
+            ::pread(fd, buffer + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// Reads a file block by block and reports each line's start and how it ended, as split_lines
+// cuts them; a CR at the end of one block waits for the next to tell a CR LF.
+class LineScanner {
+public:
+    enum class End { None, Lf, CrOrNul, CrLf };
+
+    template <typename OnLine>
+    void feed(const char* block, std::size_t size, OnLine on_line) {
+        const char* p = block;
+        const char* const end = block + size;
+        if (pending_cr_ && p < end) {
+            pending_cr_ = false;
+            if (*p == '\n') {
+                on_line(line_start_, End::CrLf);
+                ++p;
+                line_start_ = offset_ + 1;
+            } else {
+                on_line(line_start_, End::CrOrNul);
+                line_start_ = offset_;
+            }
+        }
+        while (p < end) {
+            in_line_ = true;
+            const char* stop = find_line_end(p, end);
+            if (stop == end) {
+                break;
+            }
+            const std::uint64_t at = offset_ + static_cast<std::uint64_t>(stop - block);
+            in_line_ = false;
+            if (*stop == '\r' && stop + 1 == end) {
+                pending_cr_ = true;
+                p = end;
+            } else if (*stop == '\r' && stop[1] == '\n') {
+                on_line(line_start_, End::CrLf);
+                line_start_ = at + 2;
+                p = stop + 2;
+            } else {
+                on_line(line_start_, *stop == '\n' ? End::Lf : End::CrOrNul);
+                line_start_ = at + 1;
+                p = stop + 1;
+            }
+        }
+        offset_ += size;
+    }
+
+    template <typename OnLine>
+    void finish(OnLine on_line) {
+        if (pending_cr_) {
+            on_line(line_start_, End::CrOrNul);
+        } else if (in_line_) {
+            on_line(line_start_, End::None);
+        }
+        pending_cr_ = false;
+        in_line_ = false;
+    }
+
+private:
+    std::uint64_t offset_ = 0;      // where the next block starts in the file
+    std::uint64_t line_start_ = 0;  // where the line under way starts
+    bool in_line_ = false;          // bytes of that line were seen
+    bool pending_cr_ = false;       // the last block ended with a CR
+};
+
+// Scans [0, limit) of the file (all of it when limit is the largest value). Returns the bytes
+// scanned, or nullopt on a read error.
+template <typename OnLine>
+std::optional<std::uint64_t> scan_file(int fd, std::uint64_t limit, OnLine on_line) {
+    std::vector<char> block(kBlock);
+    LineScanner scanner;
+    std::uint64_t offset = 0;
+    while (offset < limit) {
+        const auto wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, limit - offset));
+        const ssize_t n = read_at(fd, block.data(), wanted, offset);
+        if (n < 0) {
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        scanner.feed(block.data(), static_cast<std::size_t>(n), on_line);
+        offset += static_cast<std::uint64_t>(n);
+    }
+    scanner.finish(on_line);
+    return offset;
+}
+
+// Reads ranges of a file in increasing order through one block-sized window.
+class RangeReader {
+public:
+    explicit RangeReader(int fd) : fd_(fd), window_(kBlock) {}
+
+    // Returns the bytes [begin, end), valid until the next call (fewer when the file ends).
+    std::string_view read(std::uint64_t begin, std::uint64_t end) {
+        const std::size_t size = static_cast<std::size_t>(end - begin);
+        if (begin >= start_ && end <= start_ + filled_) {
+            return std::string_view(window_.data() + (begin - start_), size);
+        }
+        if (size > window_.size()) {
+            long_.resize(size);
+            const ssize_t n = read_at(fd_, long_.data(), size, begin);
+            long_.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+            return long_;
+        }
+        start_ = begin;
+        const ssize_t n = read_at(fd_, window_.data(), window_.size(), begin);
+        filled_ = n < 0 ? 0 : static_cast<std::size_t>(n);
+        return std::string_view(window_.data(), std::min(size, filled_));
+    }
+
+private:
+    int fd_;
+    std::vector<char> window_;
+    std::uint64_t start_ = 0;
+    std::size_t filled_ = 0;
+    std::string long_;
+};
+
+// Collects output in a block-sized buffer; long runs of the source go across directly.
+class BlockWriter {
+public:
+    BlockWriter(int source, int out) : source_(source), out_(out), reader_(source) {
+        buffer_.reserve(kBlock);
+    }
+
+    bool put(std::string_view bytes) {
+        if (buffer_.size() + bytes.size() > kBlock && !flush()) {
+            return false;
+        }
+        if (bytes.size() > kBlock) {
+            return text::write_all(out_, bytes);
+        }
+        buffer_.append(bytes);
+        return true;
+    }
+
+    // Copies [begin, end) of the source as it is.
+    bool copy(std::uint64_t begin, std::uint64_t end) {
+        if (end - begin <= kBlock) {
+            const std::string_view bytes = reader_.read(begin, end);
+            return bytes.size() == end - begin && put(bytes);
+        }
+        if (!flush()) {
+            return false;
+        }
+        // In the kernel where it can: the bytes never pass through our memory.
+        auto from = static_cast<loff_t>(begin);
+        while (static_cast<std::uint64_t>(from) < end) {
+            const auto left = static_cast<std::size_t>(end - static_cast<std::uint64_t>(from));
+            const ssize_t n = ::copy_file_range(source_, &from, out_, nullptr, left, 0);
+            if (n > 0) {
+                continue;
+            }
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n == 0 ||
+                (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)) {
+                return false;
+            }
+            return copy_through_memory(static_cast<std::uint64_t>(from), end);
+        }
+        return true;
+    }
+
+    bool flush() {
+        const bool ok = text::write_all(out_, buffer_);
+        buffer_.clear();
+        return ok;
+    }
+
+private:
+    bool copy_through_memory(std::uint64_t begin, std::uint64_t end) {
+        for (std::uint64_t at = begin; at < end;) {
+            const std::uint64_t stop = std::min(end, at + kBlock);
+            const std::string_view bytes = reader_.read(at, stop);
+            if (bytes.size() != stop - at || !text::write_all(out_, bytes)) {
+                return false;
+            }
+            at = stop;
+        }
+        return true;
+    }
+
+    int source_;
+    int out_;
+    RangeReader reader_;
+    std::string buffer_;
+};
+
+}  // namespace
+
+ProblemBase ProblemBase::from_bytes(std::string_view bytes) {
+    ProblemBase base;
+    text::FileDescriptor file(::memfd_create("problem base", MFD_CLOEXEC));
+    if (file.is_open() && text::write_all(file.get(), bytes) && base.scan(file.get())) {
+        base.file_ = std::move(file);
+        return base;
+    }
+    return ProblemBase();
+}
+
+bool ProblemBase::read(const std::string& path) {
+    text::FileLock lock(path, text::LockMode::Shared);
+    if (!lock.is_open()) {
+        return false;
+    }
+    ProblemBase fresh;
+    if (!fresh.scan(lock.fd())) {
+        return false;
+    }
+    // The file stays open without the lock: a writer replaces it by a new file, and reading
+    // this one goes on undisturbed.
+    fresh.file_ = lock.unlock();
+    *this = std::move(fresh);
+    return true;
+}
+
+ProblemBase::Span ProblemBase::span(std::size_t index) const {
+    const std::uint64_t begin = starts_[index] & kOffsetMask;
+    const auto ending = static_cast<End>(starts_[index] >> kEndShift);
+    const std::uint64_t next =
+        index + 1 < starts_.size() ? (starts_[index + 1] & kOffsetMask) : size_;
+    const std::uint64_t end_length = ending == End::None ? 0 : (ending == End::CrLf ? 2 : 1);
+    return Span{begin, next - end_length, ending};
+}
+
+std::string ProblemBase::line(std::int32_t n) const {
+    if (n < 1 || n > count()) {
+        return {};
+    }
+    const Span where = span(static_cast<std::size_t>(n) - 1);
+    std::string text(static_cast<std::size_t>(where.end - where.begin), '\0');
+    const ssize_t got = read_at(file_.get(), text.data(), text.size(), where.begin);
+    text.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+    return text;
+}
+
+std::vector<std::string> ProblemBase::lines() const {
+    std::vector<std::string> all;
+    all.reserve(starts_.size());
+    RangeReader reader(file_.get());
+    for (std::size_t i = 0; i < starts_.size(); ++i) {
+        const Span where = span(i);
+        all.emplace_back(reader.read(where.begin, where.end));
+    }
+    return all;
+}
+
+bool ProblemBase::scan(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return false;
+    }
+    const auto file_size = static_cast<std::uint64_t>(info.st_size);
+    std::vector<std::uint64_t> starts;
+    bool room = true;
+    // Room for lines of the usual length first; where lines are shorter, the room grows by
+    // what the part read so far foretells for the rest, so the offsets take about their size.
+    const auto make_room = [&](std::uint64_t scanned) {
+        const std::uint64_t foretold =
+            scanned == 0
+                ? file_size / kProblemLineLength + 1
+                : starts.size() +
+                      starts.size() * (file_size - std::min(file_size, scanned)) / scanned + 1024;
+        try {
+            starts.reserve(
+                static_cast<std::size_t>(std::max<std::uint64_t>(foretold, starts.size() + 1024)));
+        } catch (const std::bad_alloc&) {
+            room = false;
+        }
+    };
+    make_room(0);
+    const std::optional<std::uint64_t> size = scan_file(
+        fd, std::numeric_limits<std::uint64_t>::max(),
+        [&](std::uint64_t start, LineScanner::End ending) {
+            if (!room || starts.size() >= static_cast<std::size_t>(kMaxBaseLines)) {
+                room = false;
+                return;
+            }
+            if (starts.size() == starts.capacity()) {
+                make_room(start);
+            }
+            if (room) {
+                starts.push_back(start | (static_cast<std::uint64_t>(ending) << kEndShift));
+            }
+        });
+    if (!size || !room) {
+        return false;
+    }
+    starts_ = std::move(starts);
+    size_ = *size;
+    return true;
+}
+
+std::int32_t ProblemBase::find(int fd, std::int32_t n, std::string_view text) const {
+    RangeReader reader(fd);
+    const auto holds = [&](std::size_t index) {
+        const Span where = span(index);
+        return where.end - where.begin == text.size() &&
+               reader.read(where.begin, where.end) == text;
+    };
+    if (n >= 1 && n <= count() && holds(static_cast<std::size_t>(n) - 1)) {
+        return n;
+    }
+    // One pass through the file; the nearest wins, the earlier of two as near.
+    std::int32_t best = 0;
+    std::int64_t best_distance = std::numeric_limits<std::int64_t>::max();
+    for (std::size_t index = 0; index < starts_.size(); ++index) {
+        const auto number = static_cast<std::int32_t>(index + 1);
+        const std::int64_t distance =
+            number > n ? std::int64_t{number} - n : std::int64_t{n} - number;
+        if (distance < best_distance && holds(index)) {
+            best = number;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
+bool ProblemBase::write_changed(int fd,
+                                int out,
+                                std::int32_t at,
+                                const std::string_view* replacement) const {
+    BlockWriter writer(fd, out);
+    // Lines that already end in one LF, one after another, go across in one run.
+    std::uint64_t run_begin = 0;
+    std::uint64_t run_end = 0;
+    const auto end_run = [&] {
+        const bool ok = run_begin == run_end || writer.copy(run_begin, run_end);
+        run_begin = run_end = 0;
+        return ok;
+    };
+    for (std::size_t index = 0; index < starts_.size(); ++index) {
+        const Span where = span(index);
+        if (static_cast<std::int64_t>(index) + 1 == at) {
+            if (!end_run() ||
+                (replacement != nullptr && !(writer.put(*replacement) && writer.put("\n")))) {
+                return false;
+            }
+            continue;
+        }
+        if (where.ending == End::Lf) {
+            if (run_begin == run_end || run_end != where.begin) {
+                if (!end_run()) {
+                    return false;
+                }
+                run_begin = where.begin;
+            }
+            run_end = where.end + 1;
+            continue;
+        }
+        if (!end_run() || !writer.copy(where.begin, where.end) || !writer.put("\n")) {
+            return false;
+        }
+    }
+    return end_run() && writer.flush();
+}
+
+void ProblemBase::take_rewritten(text::FileDescriptor file,
+                                 std::int32_t at,
+                                 const std::string_view* replacement) {
+    std::vector<std::uint64_t> starts;
+    starts.reserve(starts_.size());
+    std::uint64_t offset = 0;
+    constexpr std::uint64_t kLfEnd = static_cast<std::uint64_t>(End::Lf) << kEndShift;
+    for (std::size_t index = 0; index < starts_.size(); ++index) {
+        const bool changed = static_cast<std::int64_t>(index) + 1 == at;
+        if (changed && replacement == nullptr) {
+            continue;
+        }
+        const Span where = span(index);
+        starts.push_back(offset | kLfEnd);
+        offset += (changed ? replacement->size() : where.end - where.begin) + 1;
+    }
+    starts_ = std::move(starts);
+    size_ = offset;
+    file_ = std::move(file);
+}
+
+void ProblemBase::note_appended(std::size_t length) {
+    // As text::append_line: a last line without its line end gets an LF first.
+    if (!starts_.empty() && span(starts_.size() - 1).ending == End::None) {
+        starts_.back() |= static_cast<std::uint64_t>(End::Lf) << kEndShift;
+        ++size_;
+    }
+    starts_.push_back(size_ | (static_cast<std::uint64_t>(End::Lf) << kEndShift));
+    size_ += length + 1;
+}
+
+std::optional<std::int32_t> ProblemBase::rewrite(text::FileLock& lock,
+                                                 std::int32_t at,
+                                                 const std::string_view* replacement) {
+    std::optional<text::FileDescriptor> written = text::rewrite_file(
+        lock, [&](int out) { return write_changed(lock.fd(), out, at, replacement); });
+    if (!written) {
+        return std::nullopt;
+    }
+    if (!written->is_open()) {
+        // Written, but it cannot be read back: hold what is on disk as best we can.
+        *written = text::open_regular(lock.path(), O_RDONLY);
+    }
+    take_rewritten(std::move(*written), at, replacement);
+    return at;
+}
+
+template <typename Change>
+std::invoke_result_t<Change, text::FileLock&, ProblemBase&> ProblemBase::change(
+    const std::string& path, Change change) {
+    text::FileLock lock(path, text::LockMode::Exclusive);
+    ProblemBase fresh;
+    if (!lock.is_open() || !fresh.scan(lock.fd())) {
+        return std::nullopt;
+    }
+    auto result = change(lock, fresh);
+    if (result) {
+        // A rewrite holds the new file; otherwise the file read is the file as it now is.
+        if (!fresh.file_.is_open()) {
+            fresh.file_ = lock.unlock();
+        }
+        *this = std::move(fresh);
+    }
+    return result;
+}
+
+std::optional<std::int32_t> ProblemBase::append_locked(const std::string& path,
+                                                       std::string_view line) {
+    if (count() >= kMaxBaseLines || !text::append_line(path, line)) {
+        return std::nullopt;
+    }
+    note_appended(line.size());
+    return count();
+}
+
+std::optional<std::int32_t> ProblemBase::replace_line(const std::string& path,
+                                                      std::int32_t n,
+                                                      std::string_view loaded,
+                                                      std::string_view line) {
+    return change(path, [&](text::FileLock& lock, ProblemBase& fresh) {
+        const std::int32_t at = fresh.find(lock.fd(), n, loaded);
+        // Changed or deleted by another program: the user's problem is kept as a new line.
+        return at == 0 ? fresh.append_locked(path, line) : fresh.rewrite(lock, at, &line);
+    });
+}
+
+std::optional<std::int32_t> ProblemBase::append_line(const std::string& path,
+                                                     std::string_view line) {
+    return change(
+        path, [&](text::FileLock&, ProblemBase& fresh) { return fresh.append_locked(path, line); });
+}
+
+std::optional<bool> ProblemBase::remove_line(const std::string& path,
+                                             std::int32_t n,
+                                             std::string_view loaded) {
+    return change(path, [&](text::FileLock& lock, ProblemBase& fresh) -> std::optional<bool> {
+        const std::int32_t at = fresh.find(lock.fd(), n, loaded);
+        if (at == 0) {
+            return false;
+        }
+        if (!fresh.rewrite(lock, at, nullptr)) {
+            return std::nullopt;
+        }
+        return true;
+    });
+}
+
+std::optional<std::int64_t> count_base_lines(const std::string& path) {
+    const text::FileLock lock(path, text::LockMode::Shared);
+    if (!lock.is_open()) {
+        return std::nullopt;
+    }
+    std::int64_t lines = 0;
+    const std::optional<std::uint64_t> size =
+        scan_file(lock.fd(), std::numeric_limits<std::uint64_t>::max(),
+                  [&](std::uint64_t, LineScanner::End) { ++lines; });
+    if (!size) {
+        return std::nullopt;
+    }
+    return lines;
+}
+
+bool append_base_line(const std::string& path, std::string_view line) {
+    const text::FileLock lock(path, text::LockMode::Exclusive);
+    return text::append_line(path, line);
+}
+
+}  // namespace rules

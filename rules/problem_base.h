@@ -1,0 +1,123 @@
+// A problem base file as the programs hold it (the file kept open and its lines as offsets into
+// it) and the changes the programs make to the file, each under the file's lock and each made to
+// the file as it is on disk at that moment.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "text/file_descriptor.h"
+#include "text/file_lock.h"
+
+namespace rules {
+
+// The most lines a base may have: problem numbers are 32-bit.
+inline constexpr std::int64_t kMaxBaseLines = INT32_MAX - 1;
+
+// The lines of a base file. The file stays open, so its bytes are read from the page cache when
+// a line is asked for and never held twice; a file that another program replaces meanwhile is
+// still the one read. Move-only.
+class ProblemBase {
+public:
+    ProblemBase() = default;
+    ProblemBase(ProblemBase&&) noexcept = default;
+    ProblemBase& operator=(ProblemBase&&) noexcept = default;
+    ProblemBase(const ProblemBase&) = delete;
+    ProblemBase& operator=(const ProblemBase&) = delete;
+
+    // Makes a base of the given bytes, split into lines as a read splits a file.
+    static ProblemBase from_bytes(std::string_view bytes);
+
+    // Reading
+
+    // Reads the file's lines under its shared lock, so that a line another program is writing
+    // is never taken half. A missing file is created empty. Returns false, leaving the lines as
+    // they were, when the file can be neither read nor created, is no regular file (opening
+    // never blocks), or has more than kMaxBaseLines lines.
+    [[nodiscard]] bool read(const std::string& path);
+
+    // Returns the number of lines held.
+    std::int32_t count() const { return static_cast<std::int32_t>(starts_.size()); }
+    // Returns line n (1-based) as read, without its line end; "" for any other n.
+    std::string line(std::int32_t n) const;
+    std::string operator[](std::int32_t n) const { return line(n); }
+    // Returns every line, in order.
+    std::vector<std::string> lines() const;
+
+    // Changing the file. Each takes the file's exclusive lock, reads the file as it is now,
+    // changes it and writes it; afterwards the lines held are the file's. A line is found by its
+    // text: at its number when it is still there, else at the nearest line that holds that text
+    // (another program may have moved it). A rewrite ends every line with one LF, as it always
+    // has; an append leaves the old bytes alone. On failure the file and the lines held stay as
+    // they were.
+
+    // Puts `line` in place of the line that holds `loaded` (line n when it still does); appends
+    // it when no line holds `loaded` any more. Returns the number of the line written.
+    std::optional<std::int32_t> replace_line(const std::string& path,
+                                             std::int32_t n,
+                                             std::string_view loaded,
+                                             std::string_view line);
+    // Appends `line` at the end of the file. Returns its number.
+    std::optional<std::int32_t> append_line(const std::string& path, std::string_view line);
+    // Removes the line that holds `loaded` (line n when it still does). Returns whether a line
+    // was removed; a file in which no line holds `loaded` is left as it is.
+    std::optional<bool> remove_line(const std::string& path,
+                                    std::int32_t n,
+                                    std::string_view loaded);
+
+private:
+    // How a line ends; kept in the top bits of its start.
+    enum class End : std::uint64_t { None = 0, Lf = 1, CrOrNul = 2, CrLf = 3 };
+    struct Span {
+        std::uint64_t begin;  // first byte of the line
+        std::uint64_t end;    // its line end, or the end of the file
+        End ending;
+    };
+    static constexpr int kEndShift = 62;
+    static constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kEndShift) - 1;
+
+    Span span(std::size_t index) const;
+    // Splits the file open at fd into lines; false on a read error or too many lines.
+    [[nodiscard]] bool scan(int fd);
+    // The number of the line nearest to n that holds the text, or 0 when none does.
+    std::int32_t find(int fd, std::int32_t n, std::string_view text) const;
+    // Writes to `out` the lines read from fd, each followed by one LF, with line `at` replaced
+    // by `replacement`, or left out when that is null.
+    bool write_changed(int fd, int out, std::int32_t at, const std::string_view* replacement) const;
+    // Takes the written file and the places of its lines after write_changed.
+    void take_rewritten(text::FileDescriptor file,
+                        std::int32_t at,
+                        const std::string_view* replacement);
+    // Notes a line of `length` bytes that text::append_line added to the file.
+    void note_appended(std::size_t length);
+    // Rewrites the file with line `at` replaced or left out; the lines held follow on success.
+    std::optional<std::int32_t> rewrite(text::FileLock& lock,
+                                        std::int32_t at,
+                                        const std::string_view* replacement);
+    // Appends the line to the file (its lock held) and to the lines held. Returns its number.
+    std::optional<std::int32_t> append_locked(const std::string& path, std::string_view line);
+    // Takes the file's exclusive lock, reads it as it is now and runs `change` on what was read;
+    // when that succeeds, the lines held become the file's.
+    template <typename Change>
+    std::invoke_result_t<Change, text::FileLock&, ProblemBase&> change(const std::string& path,
+                                                                       Change change);
+
+    text::FileDescriptor file_;
+    // Where each line starts, with how it ends in the top two bits.
+    std::vector<std::uint64_t> starts_;
+    std::uint64_t size_ = 0;
+};
+
+// Counts the lines of the base file as a read splits them, without keeping them, under the
+// shared lock; a missing file is created empty. nullopt as for ProblemBase::read.
+std::optional<std::int64_t> count_base_lines(const std::string& path);
+
+// Appends one line to the base file under its exclusive lock; false when it was not written.
+bool append_base_line(const std::string& path, std::string_view line);
+
+}  // namespace rules

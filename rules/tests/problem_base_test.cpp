@@ -1,0 +1,284 @@
+// Problem bases on disk: reading lines as they end, files that are no base, and every change
+// made to the file as it stands, byte for byte.
+#include "rules/problem_base.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "test_support/file_size_limit.h"
+#include "test_support/temp_dir.h"
+#include "text/file_lock.h"
+#include "text/text_file.h"
+
+namespace rules {
+namespace {
+
+using test_support::FileSizeLimit;
+using test_support::read_bytes;
+using test_support::write_bytes;
+
+class ProblemBaseTest : public ::testing::Test {
+protected:
+    // Reads the base and checks that the lines held are those of the file, which the generator's
+    // line count agrees with.
+    ProblemBase read_checked(const std::string& path = "base.pos") {
+        ProblemBase base;
+        EXPECT_TRUE(base.read(path));
+        expect_held_as_on_disk(base, path);
+        return base;
+    }
+    static void expect_held_as_on_disk(const ProblemBase& base, const std::string& path) {
+        EXPECT_EQ(base.lines(), text::split_lines(read_bytes(path)));
+        EXPECT_EQ(count_base_lines(path), base.count());
+    }
+
+    test_support::TempDir dir_;
+};
+
+TEST_F(ProblemBaseTest, ReadsLinesAsTheyEnd) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Row rows[] = {
+        {"three lines ended by LF", "a\nb\nc\n", {"a", "b", "c"}},
+        {"one more LF adds an empty line", "a\nb\nc\n\n", {"a", "b", "c", ""}},
+        {"no LF after the last line", "a\nb", {"a", "b"}},
+        {"CR LF line ends", "a\r\nb\r\n", {"a", "b"}},
+        {"CR line ends", "a\rb\r", {"a", "b"}},
+        {"CR, then CR LF: an empty line between", "a\r\r\nb", {"a", "", "b"}},
+        {"NUL ends a line", std::string("a\0b\0", 4), {"a", "b"}},
+        {"empty lines inside are kept", "a\n\nb\n", {"a", "", "b"}},
+        {"a long line without line end", std::string(1000, 'x'), {std::string(1000, 'x')}},
+        {"empty file", "", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        write_bytes("base.pos", row.bytes);
+        const ProblemBase base = read_checked();
+        ASSERT_EQ(base.count(), static_cast<std::int32_t>(row.lines.size()));
+        EXPECT_EQ(base.lines(), row.lines);
+        EXPECT_EQ(base[0], "");
+        EXPECT_EQ(base[base.count() + 1], "");
+    }
+}
+
+TEST_F(ProblemBaseTest, CountingSeesACrLfSplitBetweenTwoReads) {
+    // The generator counts in blocks of 1 MiB: the CR ends one block, its LF starts the next.
+    std::string bytes(std::size_t{1} << 20, 'x');
+    bytes[(std::size_t{1} << 20) - 1] = '\r';
+    bytes += "\nlast";
+    write_bytes("base.pos", bytes);
+    EXPECT_EQ(count_base_lines("base.pos"), 2);
+    EXPECT_EQ(read_checked().count(), 2);
+}
+
+TEST_F(ProblemBaseTest, MissingBaseIsCreatedEmpty) {
+    ProblemBase base;
+    ASSERT_TRUE(base.read("new.pos"));
+    EXPECT_EQ(base.count(), 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file("new.pos"));
+    EXPECT_EQ(count_base_lines("other.pos"), 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file("other.pos"));
+}
+
+TEST_F(ProblemBaseTest, WhatIsNoRegularFileIsRefusedAtOnce) {
+    std::filesystem::create_directory("folder.pos");
+    ASSERT_EQ(::mkfifo("fifo.pos", 0644), 0);
+    // A FIFO without a writer would block an ordinary open for good; devices read without end.
+    for (const char* path : {"missing/base.pos", "folder.pos", "fifo.pos", "/dev/zero"}) {
+        SCOPED_TRACE(path);
+        ProblemBase base = ProblemBase::from_bytes("kept\n");
+        EXPECT_FALSE(base.read(path));
+        EXPECT_EQ(base.lines(), std::vector<std::string>{"kept"});
+        EXPECT_FALSE(count_base_lines(path).has_value());
+        EXPECT_FALSE(base.append_line(path, "x").has_value());
+        EXPECT_FALSE(base.replace_line(path, 1, "kept", "x").has_value());
+        EXPECT_FALSE(base.remove_line(path, 1, "kept").has_value());
+        EXPECT_EQ(base.lines(), std::vector<std::string>{"kept"});
+    }
+}
+
+// A change as the editor makes it, on a base read before.
+struct Change {
+    const char* name;
+    std::function<std::optional<std::int32_t>(ProblemBase&)> apply;
+};
+
+TEST_F(ProblemBaseTest, ChangesWriteEveryOtherLineAsItWasRead) {
+    const Change replace_2{"replace line 2",
+                           [](ProblemBase& b) { return b.replace_line("base.pos", 2, "b", "B"); }};
+    const Change remove_2{"remove line 2", [](ProblemBase& b) -> std::optional<std::int32_t> {
+                              const std::optional<bool> removed = b.remove_line("base.pos", 2, "b");
+                              return removed ? std::optional<std::int32_t>(*removed) : std::nullopt;
+                          }};
+    const Change append{"append", [](ProblemBase& b) { return b.append_line("base.pos", "N"); }};
+    struct Row {
+        const char* name;
+        std::string bytes;
+        const Change& change;
+        std::string expected;
+        std::int32_t result;
+    };
+    const std::string nul("a\0b\0c\0", 6);
+    const Row rows[] = {
+        {"LF", "a\nb\nc\n", replace_2, "a\nB\nc\n", 2},
+        {"LF", "a\nb\nc\n", remove_2, "a\nc\n", 1},
+        {"LF", "a\nb\nc\n", append, "a\nb\nc\nN\n", 4},
+        // A rewrite ends every line with one LF; an append leaves the old bytes alone.
+        {"CR LF", "a\r\nb\r\nc\r\n", replace_2, "a\nB\nc\n", 2},
+        {"CR LF", "a\r\nb\r\nc\r\n", remove_2, "a\nc\n", 1},
+        {"CR LF", "a\r\nb\r\nc\r\n", append, "a\r\nb\r\nc\r\nN\n", 4},
+        {"CR", "a\rb\rc", replace_2, "a\nB\nc\n", 2},
+        {"NUL", nul, remove_2, "a\nc\n", 1},
+        {"NUL", nul, append, nul + "N\n", 4},
+        {"no line end at the end", "a\nb\nc", replace_2, "a\nB\nc\n", 2},
+        {"no line end at the end", "a\nb\nc", append, "a\nb\nc\nN\n", 4},
+        {"the last line changed", "a\nb", replace_2, "a\nB\n", 2},
+        {"empty lines kept", "\nb\n\n", remove_2, "\n\n", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + ": " + row.change.name);
+        write_bytes("base.pos", row.bytes);
+        ProblemBase base = read_checked();
+        EXPECT_EQ(row.change.apply(base), row.result);
+        EXPECT_EQ(read_bytes("base.pos"), row.expected);
+        expect_held_as_on_disk(base, "base.pos");
+    }
+}
+
+// Several blocks of the file, so that long runs of lines go across by themselves.
+TEST_F(ProblemBaseTest, LargeBaseChangesInPlaceOfItsLines) {
+    constexpr int kLines = 20000;
+    constexpr std::size_t kLine = 344;
+    std::string bytes;
+    bytes.reserve(kLines * kLine);
+    for (int n = 1; n <= kLines; ++n) {
+        char tail[8];
+        std::snprintf(tail, sizeof tail, "%03d\n", n % 1000);
+        bytes.append(340, static_cast<char>('a' + n % 26));
+        bytes += tail;
+    }
+    write_bytes("base.pos", bytes);
+    ProblemBase base;
+    ASSERT_TRUE(base.read("base.pos"));
+    EXPECT_EQ(base.count(), kLines);
+    const std::string middle = base[10000];
+    EXPECT_EQ(middle, bytes.substr(9999 * kLine, 343));
+    const std::string longer(500, 'L');
+    ASSERT_EQ(base.replace_line("base.pos", 10000, middle, longer), 10000);
+    std::string expected = bytes;
+    expected.replace(9999 * kLine, 343, longer);
+    EXPECT_EQ(read_bytes("base.pos"), expected);
+    ASSERT_EQ(base.remove_line("base.pos", 1, bytes.substr(0, 343)), true);
+    expected.erase(0, kLine);
+    EXPECT_EQ(read_bytes("base.pos"), expected);
+    EXPECT_EQ(base.count(), kLines - 1);
+    EXPECT_EQ(base[9999], longer);
+    EXPECT_EQ(base[10000], bytes.substr(10000 * kLine, 343));
+    EXPECT_EQ(count_base_lines("base.pos"), kLines - 1);
+}
+
+TEST_F(ProblemBaseTest, LineIsFoundByItsTextWhereAnotherProgramMovedIt) {
+    struct Row {
+        const char* name;
+        std::string on_disk;  // the file when the change is made; the editor read "a b c d"
+        std::string after_replace;
+        std::int32_t replaced_at;
+        std::string after_remove;
+    };
+    const Row rows[] = {
+        {"unchanged", "a\nb\nc\nd\n", "a\nb\nX\nd\n", 3, "a\nb\nd\n"},
+        {"a line removed before it", "a\nc\nd\n", "a\nX\nd\n", 2, "a\nd\n"},
+        {"a line added before it", "a\nn\nb\nc\nd\n", "a\nn\nb\nX\nd\n", 4, "a\nn\nb\nd\n"},
+        {"lines appended", "a\nb\nc\nd\ng\n", "a\nb\nX\nd\ng\n", 3, "a\nb\nd\ng\n"},
+        {"the same text twice: the nearer", "c\nw\nx\nc\n", "c\nw\nx\nX\n", 4, "c\nw\nx\n"},
+        // Changed or removed by another program: nothing of theirs is lost, nor the user's.
+        {"changed by another", "a\nb\nC\nd\n", "a\nb\nC\nd\nX\n", 5, "a\nb\nC\nd\n"},
+        {"removed by another", "a\nb\nd\n", "a\nb\nd\nX\n", 4, "a\nb\nd\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        write_bytes("base.pos", "a\nb\nc\nd\n");
+        ProblemBase base = read_checked();
+        write_bytes("base.pos", row.on_disk);
+        ASSERT_EQ(base.replace_line("base.pos", 3, "c", "X"), row.replaced_at);
+        EXPECT_EQ(read_bytes("base.pos"), row.after_replace);
+        expect_held_as_on_disk(base, "base.pos");
+
+        write_bytes("base.pos", "a\nb\nc\nd\n");
+        base = read_checked();
+        write_bytes("base.pos", row.on_disk);
+        const bool found = row.after_remove != row.on_disk;
+        EXPECT_EQ(base.remove_line("base.pos", 3, "c"), found);
+        EXPECT_EQ(read_bytes("base.pos"), row.after_remove);
+        expect_held_as_on_disk(base, "base.pos");
+    }
+}
+
+TEST_F(ProblemBaseTest, FailedWriteKeepsTheFileAndTheLinesHeld) {
+    write_bytes("base.pos", "a\r\nb\r\nc\r\n");
+    ProblemBase base = read_checked();
+    const std::string before = read_bytes("base.pos");
+    {
+        const FileSizeLimit limit(2);
+        EXPECT_FALSE(base.replace_line("base.pos", 2, "b", "B").has_value());
+        EXPECT_FALSE(base.remove_line("base.pos", 2, "b").has_value());
+        EXPECT_FALSE(base.append_line("base.pos", "N").has_value());
+    }
+    EXPECT_EQ(read_bytes("base.pos"), before);
+    EXPECT_EQ(base.lines(), (std::vector<std::string>{"a", "b", "c"}));
+    // No temporary copy is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_F(ProblemBaseTest, ReadWaitsForAWriterHoldingTheLock) {
+    write_bytes("base.pos", "a\n");
+    auto writer = std::make_unique<text::FileLock>("base.pos", text::LockMode::Exclusive);
+    ASSERT_TRUE(writer->is_locked());
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only the pipe's end stays: an inherited descriptor would share the parent's lock.
+        ::dup2(pipe_fds[1], 3);
+        ::close_range(4, ~0U, 0);
+        pipe_fds[1] = 3;
+        ProblemBase base;
+        const char count = base.read("base.pos") ? static_cast<char>('0' + base.count()) : 'x';
+        ::_exit(::write(pipe_fds[1], &count, 1) == 1 ? 0 : 1);
+    }
+    ::close(pipe_fds[1]);
+    // Half a line on disk while the lock is held: the reader must not take it.
+    ASSERT_TRUE(text::append_line("base.pos", "b"));
+    ::usleep(200 * 1000);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the read did not wait";
+    ASSERT_TRUE(text::append_line("base.pos", "c"));
+    writer.reset();
+    char count = '?';
+    EXPECT_EQ(::read(pipe_fds[0], &count, 1), 1);
+    ::close(pipe_fds[0]);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(count, '3');
+}
+
+}  // namespace
+}  // namespace rules

@@ -1,0 +1,54 @@
+// Taking the shared file lock, following files that a rewrite replaced meanwhile.
+#include "text/file_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace text {
+
+FileLock::FileLock(const std::string& path, LockMode mode) : path_(path) {
+    const int operation = mode == LockMode::Shared ? LOCK_SH : LOCK_EX;
+    // A rewrite renames a new file over the old one, so after waiting for the lock we make sure
+    // that we hold the file the path names now, not one that was replaced meanwhile.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        FileDescriptor fd = open_regular(path, O_RDONLY);
+        bool made = false;
+        if (!fd.is_open() && errno == ENOENT) {
+            fd = open_regular(path, O_RDONLY | O_CREAT);
+            made = fd.is_open();
+        }
+        if (!fd.is_open()) {
+            return;
+        }
+        created_ = created_ || made;
+        int rc = 0;
+        do {
+            rc = ::flock(fd.get(), operation);
+        } while (rc != 0 && errno == EINTR);
+        struct stat held {};
+        struct stat named {};
+        if (rc != 0 || ::fstat(fd.get(), &held) != 0) {
+            fd_ = std::move(fd);
+            return;
+        }
+        if (::stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino) {
+            fd_ = std::move(fd);
+            locked_ = true;
+            return;
+        }
+    }
+}
+
+FileDescriptor FileLock::unlock() {
+    if (locked_) {
+        ::flock(fd_.get(), LOCK_UN);
+        locked_ = false;
+    }
+    return std::move(fd_);
+}
+
+}  // namespace text
