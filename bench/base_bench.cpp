@@ -1,0 +1,367 @@
+// base_bench: the time and peak memory of the programs' work on large problem bases, next to
+// what the disk allows for the same file (cat for a read, cp and sync for a rewrite).
+//
+// Usage:
+//   base_bench [--lines 10000,100000,1000000] [--repeat N] [--sample BASE.pos]
+//
+// For each size it makes a base of real problems repeated in a temporary folder and runs each
+// operation in a fresh child process (the program's own code over the scripted GUI double), so
+// that the peak memory is that of the operation alone:
+//   read trainer / editor / generator   the base picked to the window up (first wait or poll)
+//   save over 1                         «Сохранить» over problem 1 to «Задача сохранена!»
+//   save new                            «Сохранить» of a new problem to «Задача сохранена!»
+//   delete                              «Удалить» of problem 1 to «Задача 1 удалена!»
+//   delete + read                       the same, until the window is up again on the new base
+// Figures are medians over the repeats; ratios are against the median of the reference.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/editor.h"
+#include "editor/layout.h"
+#include "editor/texts.h"
+#include "generator/generator.h"
+#include "gui/testing/scripted_gui.h"
+#include "text/text_file.h"
+#include "trainer/trainer.h"
+
+extern char** environ;
+
+namespace bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The scripted double that times what one child measures: from a mark (the file dialog's
+// answer, a button's click) to the window waiting again or a message box.
+class TimedGui : public gui::ScriptedGui {
+public:
+    std::optional<std::string> open_file_dialog(std::string_view title,
+                                                const std::string& start_folder,
+                                                std::string_view filter) override {
+        auto answer = ScriptedGui::open_file_dialog(title, start_folder, filter);
+        mark = Clock::now();
+        return answer;
+    }
+    Clock::time_point mark = Clock::now();
+};
+
+// Trainer, editor or generator from the picked base to its first wait (or poll) for events.
+class ReadTimer : public TimedGui {
+public:
+    gui::Event wait_event() override { return first_wait(); }
+    gui::Event poll_event() override { return first_wait(); }
+    double seconds = -1;
+
+private:
+    gui::Event first_wait() {
+        if (seconds < 0) {
+            seconds = seconds_since(mark);
+        }
+        return gui::Event{gui::EventKind::Close, 0, 0, gui::EventType::LeftClick};
+    }
+};
+
+// The editor: plays the script, marks the moment the measured button's click is delivered and
+// takes the time at the message box that ends the operation (and at the next wait after it).
+class EditorTimer : public TimedGui {
+public:
+    explicit EditorTimer(int measured_button) : measured_(measured_button) {
+        on_message_box([this](const gui::MessageBox& box) {
+            if (box.text == editor::texts::kSaved ||
+                box.text.ends_with(editor::texts::kDeletedSuffix)) {
+                seconds = seconds_since(mark);
+            } else if (box.text == editor::texts::kWriteFailed) {
+                std::fprintf(stderr, "base_bench: the editor could not write the base\n");
+                std::exit(1);
+            } else if (box.title == editor::texts::kResultTitle &&
+                       !box.text.starts_with(editor::texts::kOneKey)) {
+                std::fprintf(stderr, "base_bench: no single key: %s\n", box.text.c_str());
+                std::exit(1);
+            }
+        });
+    }
+    gui::Event wait_event() override {
+        if (seconds >= 0 && reread_seconds < 0 && pending_actions() == 0) {
+            reread_seconds = seconds_since(mark);
+            return gui::Event{gui::EventKind::Close, 0, 0, gui::EventType::LeftClick};
+        }
+        const gui::Event event = ScriptedGui::wait_event();
+        if (event.kind == gui::EventKind::Control && event.control == measured_) {
+            mark = Clock::now();
+        }
+        return event;
+    }
+    double seconds = -1;
+    double reread_seconds = -1;
+
+private:
+    int measured_;
+};
+
+void press(gui::ScriptedGui& gui, int control, int s) {
+    const gui::Rect r = editor::layout::control_bounds(control, s);
+    gui.click_at(editor::layout::kWindow, r.x + r.width / 2, r.y + r.height / 2);
+}
+
+// White king a6, White queen f6, Black king b8: one key, Фf6-c3.
+void place_new_problem(gui::ScriptedGui& gui, int s) {
+    const struct {
+        std::int32_t piece;
+        int col;
+        int row;
+    } placements[] = {{100, 1, 3}, {9, 6, 3}, {-100, 2, 1}};
+    for (const auto& placement : placements) {
+        for (const editor::layout::PaletteEntry& entry : editor::layout::kPalette) {
+            if (entry.piece == placement.piece) {
+                press(gui, entry.control, s);
+            }
+        }
+        gui.click_at(editor::layout::kWindow, placement.col * s + s / 2, placement.row * s + s / 2);
+    }
+}
+
+// Runs one operation in this process and prints its seconds (two figures for a delete).
+int run_child(std::string_view operation, const std::string& base) {
+    constexpr int kSquareSize = 40;  // what an empty set_figure.txt gives
+    if (operation.starts_with("read-")) {
+        ReadTimer gui;
+        gui.answer_file_dialog(base);
+        int status = 0;
+        if (operation == "read-trainer") {
+            status = std::make_unique<trainer::Trainer>(gui)->trainer_main();
+        } else if (operation == "read-editor") {
+            status = std::make_unique<editor::Editor>(gui)->editor_main();
+        } else {
+            status = std::make_unique<generator::Generator>(gui)->generator_main();
+        }
+        std::printf("%.6f\n", gui.seconds);
+        return status;
+    }
+    namespace layout = editor::layout;
+    const int measured = operation == "delete" ? layout::kDeleteButton : layout::kSaveButton;
+    EditorTimer gui(measured);
+    gui.answer_file_dialog(base);
+    if (operation == "save-new") {
+        press(gui, layout::kClearButton, kSquareSize);
+        place_new_problem(gui, kSquareSize);
+    }
+    if (operation != "delete") {
+        press(gui, layout::kCheckButton, kSquareSize);
+    }
+    press(gui, measured, kSquareSize);
+    const int status = std::make_unique<editor::Editor>(gui)->editor_main();
+    std::printf("%.6f %.6f\n", gui.seconds, gui.reread_seconds);
+    return status;
+}
+
+struct Measured {
+    std::vector<double> seconds;
+    std::vector<double> second_seconds;
+    long peak_kb = 0;
+};
+
+double median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Runs the command with standard output to `out` (or /dev/null) and returns its seconds and
+// its peak memory; exits on failure.
+std::pair<double, long> run_command(const std::vector<std::string>& args,
+                                    const std::string& folder,
+                                    const std::string& out = "/dev/null") {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    std::vector<char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "base_bench: cannot start %s\n", argv[0]);
+        std::exit(1);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const double seconds = seconds_since(start);
+    posix_spawn_file_actions_destroy(&actions);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "base_bench: %s failed\n", args[0].c_str());
+        std::exit(1);
+    }
+    return {seconds, usage.ru_maxrss};
+}
+
+void copy_file(const std::string& from, const std::string& to) {
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+}
+
+// One operation over fresh copies of the base, each in its own child.
+Measured measure(const std::string& self,
+                 std::string_view operation,
+                 const std::string& folder,
+                 const std::string& base,
+                 int repeat) {
+    Measured result;
+    const std::string work = folder + "/work.pos";
+    const std::string out = folder + "/child.out";
+    for (int r = 0; r < repeat; ++r) {
+        copy_file(base, work);
+        std::filesystem::remove(folder + "/number.txt");
+        const auto [wall, peak] =
+            run_command({self, "--child", std::string(operation), work}, folder, out);
+        static_cast<void>(wall);
+        std::ifstream figures(out);
+        double first = 0;
+        double second = 0;
+        figures >> first >> second;
+        result.seconds.push_back(first);
+        result.second_seconds.push_back(second);
+        result.peak_kb = std::max(result.peak_kb, peak);
+    }
+    return result;
+}
+
+std::vector<double> reference_times(const std::vector<std::vector<std::string>>& commands,
+                                    const std::string& folder,
+                                    int repeat) {
+    std::vector<double> times;
+    for (int r = 0; r < repeat; ++r) {
+        double total = 0;
+        for (const auto& command : commands) {
+            total += run_command(command, folder).first;
+        }
+        times.push_back(total);
+    }
+    return times;
+}
+
+// Writes `count` lines taken in turn from the sample's lines.
+void make_base(const std::string& path, const std::vector<std::string>& sample, long count) {
+    std::ofstream out(path, std::ios::binary);
+    std::string block;
+    for (long n = 0; n < count; ++n) {
+        block += sample[static_cast<std::size_t>(n) % sample.size()];
+        block += '\n';
+        if (block.size() > (1 << 20)) {
+            out << block;
+            block.clear();
+        }
+    }
+    out << block;
+}
+
+std::vector<long> parse_sizes(std::string_view text) {
+    std::vector<long> sizes;
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        sizes.push_back(std::atol(std::string(text.substr(0, comma)).c_str()));
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+    }
+    return sizes;
+}
+
+int run_parent(int argc, char** argv) {
+    std::vector<long> sizes = {10000, 100000, 1000000};
+    int repeat = 3;
+    std::string sample_path = MATE2_SAMPLE_BASE;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string_view option = argv[i];
+        if (option == "--lines") {
+            sizes = parse_sizes(argv[i + 1]);
+        } else if (option == "--repeat") {
+            repeat = std::max(1, std::atoi(argv[i + 1]));
+        } else if (option == "--sample") {
+            sample_path = argv[i + 1];
+        }
+    }
+    const std::vector<std::string> sample =
+        text::split_lines(text::read_or_create(sample_path).value_or(""));
+    if (sample.empty()) {
+        std::fprintf(stderr, "base_bench: no problems in %s\n", sample_path.c_str());
+        return 1;
+    }
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    char folder_template[] = "/tmp/base_bench.XXXXXX";
+    const char* made = mkdtemp(folder_template);
+    if (made == nullptr) {
+        std::fprintf(stderr, "base_bench: no temporary folder\n");
+        return 1;
+    }
+    const std::string folder = made;
+
+    std::printf("%-9s %8s  %-16s %9s %9s  %-9s %9s %7s\n", "lines", "MB", "operation", "seconds",
+                "peak MB", "reference", "seconds", "ratio");
+    for (const long lines : sizes) {
+        const std::string base = folder + "/base.pos";
+        make_base(base, sample, lines);
+        const double megabytes =
+            static_cast<double>(std::filesystem::file_size(base)) / (1024.0 * 1024.0);
+        const double cat = median(reference_times({{"cat", base}}, folder, repeat));
+        const std::string copy = folder + "/copy.pos";
+        const double cp_sync =
+            median(reference_times({{"cp", base, copy}, {"sync", copy}}, folder, repeat));
+        const auto row = [&](std::string_view name, double seconds, long peak_kb,
+                             std::string_view reference, double reference_seconds) {
+            std::printf("%-9ld %8.1f  %-16s %9.3f %9.1f  %-9s %9.3f %7.1f\n", lines, megabytes,
+                        std::string(name).c_str(), seconds, static_cast<double>(peak_kb) / 1024.0,
+                        std::string(reference).c_str(), reference_seconds,
+                        reference_seconds > 0 ? seconds / reference_seconds : 0.0);
+            std::fflush(stdout);
+        };
+        for (const std::string_view program : {"trainer", "editor", "generator"}) {
+            const std::string operation = "read-" + std::string(program);
+            const Measured read = measure(self, operation, folder, base, repeat);
+            row("read " + std::string(program), median(read.seconds), read.peak_kb, "cat", cat);
+        }
+        const Measured save_over = measure(self, "save-over", folder, base, repeat);
+        row("save over 1", median(save_over.seconds), save_over.peak_kb, "cp+sync", cp_sync);
+        const Measured save_new = measure(self, "save-new", folder, base, repeat);
+        row("save new", median(save_new.seconds), save_new.peak_kb, "cp+sync", cp_sync);
+        const Measured deleted = measure(self, "delete", folder, base, repeat);
+        row("delete", median(deleted.seconds), deleted.peak_kb, "cp+sync", cp_sync);
+        row("delete + read", median(deleted.second_seconds), deleted.peak_kb, "cp+sync+cat",
+            cp_sync + cat);
+    }
+    std::filesystem::remove_all(folder);
+    return 0;
+}
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string_view(argv[1]) == "--child") {
+        return bench::run_child(argv[2], argv[3]);
+    }
+    return bench::run_parent(argc, argv);
+}
