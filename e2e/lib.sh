@@ -18,6 +18,7 @@ E2E_TIMEOUT=${E2E_TIMEOUT:-30}   # seconds each wait may take (a loaded machine 
 E2E_CLICK_PAUSE=${E2E_CLICK_PAUSE:-0.3}  # two clicks 0.1 s apart make a double click
 E2E_PID=
 E2E_PIDS=()
+E2E_AS=()  # the command the AT-SPI readers run under: that of the program read (its user)
 
 _e2e_now_ms() {
     local now=${EPOCHREALTIME/[.,]/}
@@ -193,7 +194,7 @@ e2e_pick_file() {
 _e2e_check_file_name() {
     [[ $E2E_ATSPI == 1 && -n ${E2E_PROGRAM:-} ]] || return 0
     local status=0
-    /usr/bin/python3 "$E2E_DIR/set_file_name.py" "$E2E_PROGRAM" "$1" 5 || status=$?
+    "${E2E_AS[@]}" /usr/bin/python3 "$E2E_DIR/set_file_name.py" "$E2E_PROGRAM" "$1" 5 || status=$?
     [[ $status == 0 || $status == 3 ]] || e2e_fail "the file dialog does not take '$1'"
 }
 
@@ -224,7 +225,7 @@ e2e_cancel_dialog() {
 # AT-SPI; returns 77 when AT-SPI is not available.
 e2e_message_text() {
     [[ $E2E_ATSPI == 1 ]] || return 77
-    /usr/bin/python3 "$E2E_DIR/read_message.py" "$E2E_PROGRAM" "$E2E_TIMEOUT"
+    "${E2E_AS[@]}" /usr/bin/python3 "$E2E_DIR/read_message.py" "$E2E_PROGRAM" "$E2E_TIMEOUT"
 }
 
 # Waits for a message box titled TITLE, checks its text when AT-SPI can read it, and closes

@@ -32,19 +32,19 @@ def focused_entry(node):
     return None
 
 
-def application_of(program):
-    for application in pyatspi.Registry.getDesktop(0):
-        if application is not None and application.name == program:
-            return application
-    return None
+def applications_of(program):
+    """The running applications of that name (two editors may run at once)."""
+    return [application for application in pyatspi.Registry.getDesktop(0)
+            if application is not None and application.name == program]
 
 
-def dialog_entry(application):
-    for window in application:
-        if window is not None and window.getRole() in DIALOG_ROLES:
-            entry = focused_entry(window)
-            if entry is not None:
-                return entry
+def dialog_entry(applications):
+    for application in applications:
+        for window in application:
+            if window is not None and window.getRole() in DIALOG_ROLES:
+                entry = focused_entry(window)
+                if entry is not None:
+                    return entry
     return None
 
 
@@ -56,16 +56,16 @@ def main():
     program, wanted = sys.argv[1], sys.argv[2]
     deadline = time.monotonic() + (float(sys.argv[3]) if len(sys.argv) > 3 else 10.0)
     # A program with the bridge is known to the registry long before its dialog shows.
-    application = application_of(program)
-    if application is None:
+    applications = applications_of(program)
+    if not applications:
         time.sleep(0.5)
-        application = application_of(program)
-        if application is None:
+        applications = applications_of(program)
+        if not applications:
             return 3
     seen = None
     while time.monotonic() < deadline:
         try:
-            entry = dialog_entry(application)
+            entry = dialog_entry(applications)
             if entry is not None:
                 seen = text_of(entry)
                 if seen == wanted:

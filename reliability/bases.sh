@@ -2,7 +2,7 @@
 # Problem bases as they come: missing, binary garbage, a NUL in a line, lines of 0, 30 and 500
 # characters, CR LF, 100,000 lines, ten kings and none, a side with more than 201 moves, pawns on
 # the back ranks, a base in a folder without write permission, a path with spaces, commas and
-# Cyrillic letters (REL_CASES may name some of them). Each program in REL_PROGRAMS opens every
+# Cyrillic letters, a FIFO and a device picked as the base (REL_CASES may name some of them). Each program in REL_PROGRAMS opens every
 # case: trainer counts the problems and shows each, editor counts, browses and (where the case
 # says) saves, generator appends. No program may crash, hang, or change a byte it was not asked
 # to change.
@@ -12,7 +12,7 @@ read -r -a programs <<<"${REL_PROGRAMS:-trainer editor generator}"
 check_base=${E2E_EXE_generator_check_base:?no path of generator_check_base}
 
 cases=(missing garbage nul_in_line short_and_long_lines crlf hundred_thousand kings many_queens
-    back_rank_pawns read_only_folder unreachable odd_path)
+    back_rank_pawns read_only_folder unreachable odd_path fifo device)
 [[ -z ${REL_CASES:-} ]] || read -r -a cases <<<"$REL_CASES"
 
 s=60
@@ -91,6 +91,11 @@ sys.stdout.buffer.write(bytes(r.randrange(256) for _ in range(65536)))' >"$BASE"
             WRAPPER=(setpriv --bounding-set -dac_override,-dac_read_search,-fowner)
         fi
         ;;
+    fifo)
+        # Nobody writes into it: an open that waits for a writer would wait for good.
+        mkfifo "$BASE"
+        ;;
+    device) BASE=/dev/zero ;; # reads without end
     odd_path)
         mkdir -p "мои задачи, 2024"
         BASE="$PWD/мои задачи, 2024/база №1, копия.pos"
@@ -98,7 +103,7 @@ sys.stdout.buffer.write(bytes(r.randrange(256) for _ in range(65536)))' >"$BASE"
         COUNT=3 SAVES=1
         ;;
     esac
-    if [[ -e $BASE ]]; then
+    if [[ -f $BASE ]]; then
         cp "$BASE" before.pos
     fi
 }
@@ -115,17 +120,27 @@ check_unchanged() {
     fi
 }
 
-# The base cannot be opened or created: the box, then the end.
+# The base cannot be opened or created, or is no regular file: the box at once, then the end.
 expect_unreachable() {
-    local program=$1
-    local exe_var=E2E_EXE_$program
+    local program=$1 case=$2
+    local exe_var=E2E_EXE_$program file
     rel_start "${WRAPPER[@]}" ${WRAPPER:+--} "${!exe_var}"
     e2e_pick_file "${REL_BASE_DIALOG[$program]}" "$BASE"
     e2e_confirm_message "Выход" "Файл базы недоступен!"
     e2e_expect_exit 0
-    [[ ! -e $BASE ]] || e2e_fail "a base appeared in the locked folder"
-    rel_row "base unreachable / $program" "\"Выход\" / \"Файл базы недоступен!\", exit 0" \
-        "message shown, exit $E2E_STATUS, no file"
+    case $case in
+    unreachable)
+        [[ ! -e $BASE ]] || e2e_fail "a base appeared in the locked folder"
+        file="no file"
+        ;;
+    fifo)
+        [[ -p $BASE ]] || e2e_fail "the FIFO was replaced"
+        file="the FIFO left as it was"
+        ;;
+    device) file="$BASE left alone" ;;
+    esac
+    rel_row "base $case / $program" "\"Выход\" / \"Файл базы недоступен!\" at once, exit 0" \
+        "message shown, exit $E2E_STATUS, $file"
 }
 
 # Opens the base in trainer or editor and sets the caller's window and count (the problem count
@@ -141,8 +156,8 @@ open_and_count() {
 
 run_trainer() {
     local case=$1 window count n last=4 file
-    if [[ $case == unreachable ]]; then
-        expect_unreachable trainer
+    if [[ $case == unreachable || $case == fifo || $case == device ]]; then
+        expect_unreachable trainer "$case"
         return
     fi
     if [[ $COUNT == 0 ]]; then
@@ -194,8 +209,8 @@ expected_after_save() {
 run_editor() {
     local case=$1 window count saved=no n first=1 shown file
     local check_x=$((s + 185)) save_x=$((s + 285)) next_x=$((s + 485)) y=672
-    if [[ $case == unreachable ]]; then
-        expect_unreachable editor
+    if [[ $case == unreachable || $case == fifo || $case == device ]]; then
+        expect_unreachable editor "$case"
         return
     fi
     open_and_count editor
@@ -213,14 +228,10 @@ run_editor() {
         e2e_click "$window" "$check_x" "$y"
         e2e_confirm_message "Результат" "$valid_key"
         e2e_click "$window" "$save_x" "$y"
-        if [[ $case == read_only_folder ]]; then
-            e2e_confirm_message "" "Ошибка записи файла базы!"
-            saved="refused with \"Ошибка записи файла базы!\""
-        else
-            e2e_confirm_message "" "Задача сохранена!"
-            saved=yes
-            first=2  # a save goes on to the next problem
-        fi
+        # In a folder without write rights the base is written in place.
+        e2e_confirm_message "" "Задача сохранена!"
+        saved=yes
+        first=2  # a save goes on to the next problem
     fi
     # Browse: the problem after the one shown, four times; the last stays the last.
     for ((n = 1; n <= 4; n++)); do
@@ -232,7 +243,10 @@ run_editor() {
     rel_close "$window"
     if [[ $saved == yes ]]; then
         cmp -s "$BASE" <(expected_after_save) || e2e_fail "$case: the base after the save is wrong"
+        [[ -z $(find "$(dirname "$BASE")" -maxdepth 1 -name '.*.??????') ]] ||
+            e2e_fail "$case: a temporary copy was left beside the base"
         file="problem 1 saved, every other line kept"
+        [[ $case == read_only_folder ]] && file="problem 1 saved in place, every other line kept"
     else
         file=$(check_unchanged "$case")
     fi
@@ -240,15 +254,15 @@ run_editor() {
     expected+="${REFUSAL:+; check refused: \"$REFUSAL\"}; browsing; exit 0; base unchanged"
     [[ $SAVES == 1 ]] && expected="count $COUNT; save of problem 1 keeps every other line; exit 0"
     [[ $case == read_only_folder ]] &&
-        expected="count $COUNT; save: \"Ошибка записи файла базы!\", base unchanged; exit 0"
+        expected="count $COUNT; save written in place (no new file can be made there), every other line kept; exit 0"
     rel_row "base $case / editor" "$expected" \
         "count $count$moves$checked; save: $saved; problem $shown shown after browsing; exit $E2E_STATUS; $file"
 }
 
 run_generator() {
     local case=$1 window old_size appended deadline
-    if [[ $case == unreachable ]]; then
-        expect_unreachable generator
+    if [[ $case == unreachable || $case == fifo || $case == device ]]; then
+        expect_unreachable generator "$case"
         return
     fi
     old_size=0

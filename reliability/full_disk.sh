@@ -1,6 +1,6 @@
 #!/bin/bash
 # A full disk (a small tmpfs, filled up) during an editor save, generator appends, a gen_tuner
-# save, a board picture export and a trainer progress write. The old files survive whole, the
+# save (also one written in place), a board picture export and a trainer progress write. The old files survive whole, the
 # program says so where the user must act (the generator by "(не записано: N)" after its
 # count), nothing half-written is left, and once there is room again the same action succeeds.
 # Mounting needs root; the script runs in a mount namespace of its own, so its mounts vanish
@@ -138,6 +138,39 @@ tuner_save() {
         "message shown; file unchanged, no temporary file; second save written, exit $E2E_STATUS"
 }
 
+# In a folder where no temporary copy can be made, a file is written in place (gen_tuner runs as
+# nobody: root passes every right). Its room is reserved before a byte changes, so a full disk
+# leaves the old file as it was.
+tuner_save_in_place() {
+    disk_case gen_tuner-in-place 1m
+    mkdir locked
+    : >locked/set_figure.txt # empty: the saved lines need room the disk no longer has
+    cp -r BMP JPG locked/
+    rel_nobody_init "$E2E_EXE_gen_tuner"
+    chown -R nobody:nogroup locked
+    chmod 555 locked
+    cd locked || e2e_fail "no folder"
+    E2E_AS=("${REL_NOBODY[@]}")
+    rel_start "${REL_NOBODY[@]}" -- "$E2E_EXE_gen_tuner"
+    local window
+    window=$(rel_wait_window "Настройка генератора задач")
+    e2e_wait_hover "$window" 125 495 45 485 700 550 # the save button answers
+    (cd .. && fill_disk)
+    e2e_click "$window" 125 495
+    e2e_confirm_message "" "Ошибка записи файла настроек!"
+    [[ ! -s set_figure.txt ]] || e2e_fail "set_figure.txt changed on the full disk"
+    (cd .. && free_disk)
+    e2e_click "$window" 125 495
+    e2e_expect_exit 0
+    e2e_expect_eq "$(wc -l <set_figure.txt)" 16 "the lines saved in place once there was room"
+    expect_no_leftovers
+    E2E_AS=()
+    cd .. && chmod 755 locked
+    rel_row "full disk: gen_tuner save in place (folder without write rights, as nobody)" \
+        "\"Ошибка записи файла настроек!\"; old file untouched; saved in place once there is room" \
+        "message shown; file still empty; second save wrote 16 lines in place; exit $E2E_STATUS"
+}
+
 trainer_export_and_progress() {
     disk_case trainer 2m
     printf '%s\n' "$first" "$second" >base.pos
@@ -185,5 +218,6 @@ trap 'unmount_all; _e2e_cleanup' EXIT
 editor_save
 generator_append
 tuner_save
+tuner_save_in_place
 trainer_export_and_progress
 rel_pass

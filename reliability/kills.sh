@@ -99,18 +99,19 @@ editor_random_kills() {
         held=$(check_editor_base "$old" saver.log)
         saves=$((saves + $(grep -c '^saving' saver.log || true)))
         [[ $held == "$(sed -n 's/^saving //p' saver.log | tail -n 1)" ]] && newer=$((newer + 1))
-        # A kill between the temporary file's creation and the rename leaves that file.
+        # A kill between the temporary file's creation and the rename leaves that file, until
+        # the next save clears it away: never more than the one of the last kill.
         local leftovers
         leftovers=$(find . -maxdepth 1 -name '.base.pos.*' | wc -l)
+        ((leftovers <= 1)) || e2e_fail "$leftovers temporary copies left after kill $round"
         if ((leftovers > 0)); then
             mid_write=$((mid_write + 1))
             temps=$((temps + leftovers))
-            find . -maxdepth 1 -name '.base.pos.*' -delete
         fi
     done
     rel_row "kill -9 editor saving, $rounds random moments" \
         "base always the old or the new one, 10,000 lines, never cut" \
-        "$rounds kills in $saves saves: every base whole, $((rounds - newer)) times the old, $newer times the new one; $mid_write kills fell after the new copy was begun and before the rename (its hidden temporary file stays; base intact)"
+        "$rounds kills in $saves saves: every base whole, $((rounds - newer)) times the old, $newer times the new one; $mid_write kills fell after the new copy was begun and before the rename (its hidden copy stayed until the next save took it away; never more than one)"
 }
 
 # --- generator ---------------------------------------------------------------------------------
@@ -226,6 +227,15 @@ editor_exact_kills() {
     done
 }
 
+# In the editor's window: author "Killed" for problem 1, a check that finds its key, the save.
+save_problem_1_as_killed() {
+    local window=$1
+    rel_replace_text "$window" $((s + 250)) $((s / 2 + 12)) "Killed"
+    e2e_click "$window" $((s + 185)) "$y" # "Проверить"
+    e2e_confirm_message "Результат" $'Позиция верна!\nМат:\nФf6-c3'
+    e2e_click "$window" $((s + 285)) "$y" # "Сохранить"
+}
+
 # The real editor, saving problem 1 through its window, killed on a chosen system call of its
 # save: entering the rename of its new copy over the base, or on the folder's fsync that follows.
 editor_program_kills() {
@@ -261,10 +271,7 @@ editor_program_kills() {
         e2e_pick_file "${REL_BASE_DIALOG[editor]}" "$PWD/base.pos"
         # The window belongs to the editor, not to strace: found by its title alone.
         window=$(e2e_wait_window "$REL_TITLE")
-        rel_replace_text "$window" $((s + 250)) $((s / 2 + 12)) "Killed"
-        e2e_click "$window" $((s + 185)) "$y" # "Проверить"
-        e2e_confirm_message "Результат" $'Позиция верна!\nМат:\nФf6-c3'
-        e2e_click "$window" $((s + 285)) "$y" # "Сохранить"
+        save_problem_1_as_killed "$window"
         e2e_expect_exit 137
         if [[ $call == rename ]]; then
             grep -q "rename(\"$PWD/\.base\.pos\.[^\"]*\", \"$PWD/base\.pos\")" "$log" ||
@@ -278,10 +285,33 @@ editor_program_kills() {
             e2e_fail "the editor killed $what left a base that is neither the old nor the new one"
         fi
         e2e_expect_eq "$held" "$expected" "the base after the editor was killed $what"
-        find . -maxdepth 1 -name '.base.pos.*' -delete
         rel_row "kill -9 editor program $what" "the $expected base, whole" \
             "the $held base, whole; killed on $call #1"
+        if [[ $call == rename ]]; then
+            save_after_a_killed_rename
+        fi
     done
+}
+
+# The kill on the rename left the hidden copy of the new base (made 4 MB here, as a large base's
+# would be): the next save, holding the lock, takes it away.
+save_after_a_killed_rename() {
+    local copies window
+    copies=$(find . -maxdepth 1 -name '.base.pos.??????' | wc -l)
+    ((copies == 1)) || e2e_fail "$copies copies after the kill on the rename, not 1"
+    truncate -s 4M "$(find . -maxdepth 1 -name '.base.pos.??????')"
+    rel_start "$E2E_EXE_editor"
+    e2e_pick_file "${REL_BASE_DIALOG[editor]}" "$PWD/base.pos"
+    window=$(rel_wait_window "$REL_TITLE")
+    save_problem_1_as_killed "$window"
+    e2e_confirm_message "" "Задача сохранена!"
+    rel_close "$window"
+    rel_expect_same base.pos saved.pos "the base saved after the kill"
+    copies=$(find . -maxdepth 1 -name '.base.pos.*' | wc -l)
+    e2e_expect_eq "$copies" 0 "the copies left after the next save"
+    rel_row "editor save after a kill that left a 4 MB hidden copy" \
+        "the copy removed by the save; base saved" \
+        "\"Задача сохранена!\"; no copy left; base as saved; exit $E2E_STATUS"
 }
 
 generator_exact_kills() {

@@ -1,6 +1,6 @@
 #!/bin/bash
 # number.txt as people leave it: missing, without a comma, with a line end, a negative number,
-# a number beyond the base, and a base whose path holds commas. trainer starts on the right problem (or says that all are
+# a number beyond the base, a base whose path holds commas, without write rights, a FIFO. trainer starts on the right problem (or says that all are
 # solved), and a solved problem leaves "path,number" with no line end; nothing else writes it.
 source "${REL_LIB:?REL_LIB is not set}"
 rel_init
@@ -54,6 +54,49 @@ cases=(
     "beyond_the_base|BASE,99|0|base.pos"
     "commas_in_path|BASE,1|2|a,b, c/задачи, 2,1.pos"
 )
+
+# number.txt that cannot be written: without write rights (the trainer runs as nobody, root
+# passes every right), or a FIFO (also read as a missing file). The problem is solved, nothing is
+# said, the file stays as it was and the trainer goes on to the next problem.
+unwritable_number() {
+    local name=$1 window shown
+    rel_case_dir "$name"
+    rel_settings "$s"
+    local base=$PWD/base.pos
+    printf '%s\n' "$first" "$second" "$third" >"$base"
+    local -a wrapper=()
+    if [[ $name == protected ]]; then
+        printf '%s' "$base,0" >number.txt
+        cp number.txt before.txt
+        rel_nobody_init "$trainer"
+        rel_give_to_nobody
+        chmod 444 number.txt
+        wrapper=("${REL_NOBODY[@]}")
+        E2E_AS=("${REL_NOBODY[@]}")
+    else
+        mkfifo number.txt
+    fi
+    rel_start "${wrapper[@]}" ${wrapper:+--} "$trainer"
+    e2e_pick_file "${REL_BASE_DIALOG[trainer]}" "$base"
+    window=$(rel_wait_window "$REL_TITLE")
+    shown=$(rel_label "Задача №  " "*  1")
+    solve "$window" 1
+    rel_label "Задача №  " "*  2" >/dev/null
+    rel_close "$window"
+    if [[ $name == protected ]]; then
+        rel_expect_same number.txt before.txt number.txt
+    else
+        [[ -p number.txt ]] || e2e_fail "$name: the FIFO was replaced"
+    fi
+    E2E_AS=()
+    rel_row "number.txt $name" \
+        "starts at problem 1; solved without a word; number.txt as it was; goes on to problem 2" \
+        "started at ${shown#Задача №  }; \"Правильно!\", then problem 2; number.txt unchanged; exit $E2E_STATUS"
+}
+
+for name in protected fifo; do
+    unwritable_number "$name"
+done
 
 for row in "${cases[@]}"; do
     IFS='|' read -r name stored start file <<<"$row"

@@ -135,7 +135,7 @@ rel_replace_text() {
 rel_texts() {
     [[ $E2E_ATSPI == 1 ]] || e2e_fail "AT-SPI is needed to read the window's texts"
     local texts
-    texts=$(/usr/bin/python3 "$REL_DIR/read_texts.py" "$E2E_PROGRAM" "$E2E_TIMEOUT") ||
+    texts=$("${E2E_AS[@]}" /usr/bin/python3 "$REL_DIR/read_texts.py" "$E2E_PROGRAM" "$E2E_TIMEOUT") ||
         e2e_fail "cannot read the texts of $E2E_PROGRAM"
     echo "$texts"
 }
@@ -223,4 +223,96 @@ rel_expect_same() {
 # Prints the size of a file in bytes.
 rel_size() {
     stat -c %s "$1"
+}
+
+# Prints the peak memory (resident set) of the running process, in MB.
+rel_peak_memory_mb() {
+    local pid=$1 kb
+    kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status" 2>/dev/null) ||
+        e2e_fail "no process $pid"
+    echo $(((kb + 1023) / 1024))
+}
+
+# Prepares running programs as the ordinary user nobody, so that file rights count even when the
+# tests run as root (root passes every right): a home, the X server's authority and a session
+# bus of that user's own (the accessibility bridge talks to it, and so must our text readers).
+# Sets REL_NOBODY, the command to run a program and its readers under (empty when we are an
+# ordinary user already), or skips the script where that cannot be done. Case folders must be
+# handed over with rel_give_to_nobody.
+rel_nobody_init() {
+    REL_NOBODY=()
+    [[ $(id -u) == 0 ]] || return 0
+    command -v setpriv >/dev/null || e2e_skip "setpriv is not installed"
+    local user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    local home=$E2E_TMP/nobody
+    mkdir -p "$home/.local/share"
+    chmod 711 "$E2E_TMP"
+    if [[ -n ${XAUTHORITY:-} ]]; then
+        cp "$XAUTHORITY" "$home/.Xauthority"
+    else
+        : >"$home/.Xauthority"
+    fi
+    chown -R nobody:nogroup "$home"
+    REL_NOBODY=("${user[@]}" env HOME="$home" XAUTHORITY="$home/.Xauthority")
+    local bus=() address=
+    if [[ -n ${DBUS_SESSION_BUS_ADDRESS:-} ]]; then
+        # What the bus starts (the accessibility services) reaches the X server with our
+        # authority.
+        mapfile -t bus < <("${REL_NOBODY[@]}" dbus-daemon --session --fork --print-address=1 \
+            --print-pid=1) || e2e_skip "no session bus for nobody"
+        address=${bus[0]}
+        E2E_PIDS+=("${bus[1]}")
+    fi
+    if [[ -n $address ]]; then
+        REL_NOBODY+=(DBUS_SESSION_BUS_ADDRESS="$address")
+        # The accessibility bus of root's session (named on the X server) refuses other users:
+        # nobody's programs and readers meet on one of nobody's own.
+        local a11y
+        a11y=$("${REL_NOBODY[@]}" dbus-send --session --print-reply=literal --dest=org.a11y.Bus \
+            /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ') || a11y=
+        [[ -n $a11y ]] || e2e_skip "no accessibility bus for nobody"
+        REL_NOBODY+=(AT_SPI_BUS_ADDRESS="$a11y")
+        # The registry that the programs announce themselves to, started before they ask.
+        "${REL_NOBODY[@]}" dbus-send --bus="$a11y" --print-reply --dest=org.freedesktop.DBus / \
+            org.freedesktop.DBus.StartServiceByName string:org.a11y.atspi.Registry uint32:0 \
+            >/dev/null 2>&1 || e2e_skip "no accessibility registry for nobody"
+    fi
+    local program
+    for program in "$@"; do
+        "${REL_NOBODY[@]}" test -x "$program" ||
+            e2e_skip "nobody may not run $program (a folder on its way is closed to others)"
+    done
+    "${REL_NOBODY[@]}" xdotool getdisplaygeometry >/dev/null 2>&1 ||
+        e2e_skip "nobody cannot reach the X server"
+}
+
+# Hands the current folder and all in it to nobody (with rel_nobody_init, as root).
+rel_give_to_nobody() {
+    [[ ${#REL_NOBODY[@]} == 0 ]] || chown -R nobody:nogroup .
+}
+
+# Gathers into OUT every whole line that FILE ever holds (sorted, once each), every 0.2 s for as
+# long as the process PID runs; sets REL_WATCHER. A read may catch a line while it is appended:
+# only lines with their line end count.
+rel_watch_lines() {
+    local file=$1 out=$2 pid=$3
+    : >"$out"
+    (
+        while kill -0 "$pid" 2>/dev/null; do
+            cp "$file" "$out.snapshot" 2>/dev/null || true
+            [[ -z $(tail -c 1 "$out.snapshot") ]] || sed -i '$d' "$out.snapshot"
+            sort -u -o "$out" "$out" "$out.snapshot"
+            sleep 0.2
+        done
+    ) &
+    REL_WATCHER=$!
+    E2E_PIDS+=("$REL_WATCHER")
+}
+
+# Stops rel_watch_lines and adds the lines FILE holds now.
+rel_stop_watching() {
+    local file=$1 out=$2
+    kill "$REL_WATCHER" 2>/dev/null || true
+    wait "$REL_WATCHER" 2>/dev/null || true
+    sort -u -o "$out" "$out" "$file"
 }

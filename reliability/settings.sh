@@ -1,6 +1,7 @@
 #!/bin/bash
 # set_figure.txt as people leave it: missing, empty, binary garbage, values far out of range,
-# negative, 20 digits, CR LF line ends, no final line end. trainer, editor and generator show the
+# negative, 20 digits, CR LF line ends, no final line end, a gigabyte after its sixteen lines, a
+# FIFO. trainer, editor and generator show the
 # board with the square size brought into 40..70 (40 without a number) and end on a close
 # request; gen_tuner shows the numbers as read and saves them brought into the dialog's ranges.
 # A file is created only when missing and is never changed otherwise (gen_tuner's save aside).
@@ -10,10 +11,11 @@ source "${REL_LIB:?REL_LIB is not set}"
 rel_init
 read -r -a programs <<<"${REL_PROGRAMS:-trainer editor generator gen_tuner}"
 
-cases=(missing empty garbage out_of_range negative twenty_digits crlf no_final_lf)
+cases=(missing empty garbage out_of_range negative twenty_digits crlf no_final_lf huge fifo)
+[[ -z ${REL_CASES:-} ]] || read -r -a cases <<<"$REL_CASES"
 declare -A board_program=(
     [missing]=all [out_of_range]=all [empty]=trainer [negative]=trainer [garbage]=editor
-    [crlf]=editor [twenty_digits]=generator [no_final_lf]=generator
+    [crlf]=editor [twenty_digits]=generator [no_final_lf]=generator [huge]=all [fifo]=all
 )
 
 # Writes the case's set_figure.txt into the current folder.
@@ -41,13 +43,19 @@ sys.stdout.buffer.write(bytes(r.randrange(256) for _ in range(4096)))' >set_figu
         printf '%s\n' 0 0 1 1 1 0 0 0 0 0 55 3 7 слон 1000000 >set_figure.txt
         printf '1' >>set_figure.txt
         ;;
+    huge)
+        # The sixteen lines, then a gigabyte of NUL bytes (sparse: nothing on the disk).
+        printf '%s\n' 0 0 1 1 1 0 0 0 0 0 50 3 7 ладья 1000000 1 >set_figure.txt
+        truncate -s 1G set_figure.txt
+        ;;
+    fifo) mkfifo set_figure.txt ;; # nobody writes into it
     esac
 }
 
 # The square size each case must give; garbage only has to land in the range.
 declare -A square=(
     [missing]=40 [empty]=40 [garbage]=40..70 [out_of_range]=70 [negative]=40
-    [twenty_digits]=70 [crlf]=50 [no_final_lf]=55
+    [twenty_digits]=70 [crlf]=50 [no_final_lf]=55 [huge]=50 [fifo]=40
 )
 
 # What gen_tuner shows in its batch entry and its fourteen spins, and what its save writes.
@@ -59,6 +67,8 @@ declare -A tuner_shown=(
     [twenty_digits]="$(printf '2147483647%.0s ' $(seq 14))2147483647"
     [crlf]="1000000 0 0 1 1 1 0 0 0 0 0 50 3 7 1"
     [no_final_lf]="1000000 0 0 1 1 1 0 0 0 0 0 55 3 7 1"
+    [huge]="1000000 0 0 1 1 1 0 0 0 0 0 50 3 7 1"
+    [fifo]="0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"
 )
 declare -A tuner_saved=(
     [missing]="0,0,0,0,0,0,0,0,0,0,40,0,2,,0,1"
@@ -68,6 +78,7 @@ declare -A tuner_saved=(
     [twenty_digits]="8,10,10,10,10,8,10,10,10,10,70,3,7,,2147483647,6"
     [crlf]="0,0,1,1,1,0,0,0,0,0,50,3,7,ладья,1000000,1"
     [no_final_lf]="0,0,1,1,1,0,0,0,0,0,55,3,7,слон,1000000,1"
+    [huge]="0,0,1,1,1,0,0,0,0,0,50,3,7,ладья,1000000,1"
 )
 
 in_range() {
@@ -86,6 +97,13 @@ check_file_kept() {
         [[ -f set_figure.txt && ! -s set_figure.txt ]] ||
             e2e_fail "$case: set_figure.txt was not created empty"
         echo "created empty"
+    elif [[ $case == fifo ]]; then
+        [[ -p set_figure.txt ]] || e2e_fail "$case: the FIFO was replaced"
+        echo "FIFO left as it was"
+    elif [[ $case == huge ]]; then
+        [[ $(rel_size set_figure.txt) == $((1 << 30)) ]] && head -c 4096 set_figure.txt |
+            cmp -s - before.txt || e2e_fail "$case: set_figure.txt changed"
+        echo "file unchanged"
     else
         rel_expect_same set_figure.txt before.txt "set_figure.txt"
         echo "file unchanged"
@@ -105,13 +123,23 @@ run_board_program() {
     s=$(rel_square_size "$window")
     in_range "$s" "${square[$case]}" || e2e_fail "$case: square size $s, not ${square[$case]}"
     e2e_screenshot "$program-$case" "$window" >/dev/null
+    local memory= peak
+    if [[ $case == huge ]]; then
+        # Reading the sixteen lines must not cost the gigabyte behind them.
+        peak=$(rel_peak_memory_mb "$E2E_PID")
+        ((peak < 400)) || e2e_fail "$case: $program took $peak MB"
+        memory="; peak memory $peak MB"
+    fi
     # A batch of 0 or less pauses 10 s after each position; the close request waits for it.
     rel_close "$window" 40
     file=$(check_file_kept "$case")
     local kept="file unchanged"
     [[ $case == missing ]] && kept="created empty"
-    rel_row "settings $case / $program" "square ${square[$case]}; exit 0; $kept" \
-        "square $s; exit $E2E_STATUS; $file"
+    [[ $case == fifo ]] && kept="FIFO left as it was"
+    local expected="square ${square[$case]}; exit 0; $kept"
+    [[ $case == huge ]] && expected="square 50 from the sixteen lines; memory of a small file; exit 0; $kept"
+    [[ $case == fifo ]] && expected="read as a missing file, at once: square 40; exit 0; $kept"
+    rel_row "settings $case / $program" "$expected" "square $s$memory; exit $E2E_STATUS; $file"
 }
 
 # Waits until gen_tuner's save button lights up under the pointer: the window is shown before
@@ -136,6 +164,16 @@ run_tuner() {
     fi
     check_file_kept "$case" >/dev/null
     e2e_click "$window" 125 495
+    if [[ $case == fifo ]]; then
+        # Nothing can be written into a FIFO: the save says so and the dialog stays.
+        e2e_confirm_message "" "Ошибка записи файла настроек!"
+        rel_close "$window"
+        check_file_kept "$case" >/dev/null
+        rel_row "settings $case / gen_tuner" \
+            "read as a missing file, at once (zeros shown); save: \"Ошибка записи файла настроек!\", FIFO kept" \
+            "shown: ${shown[*]:1}; save refused with the message; FIFO kept; exit $E2E_STATUS"
+        return
+    fi
     e2e_expect_exit 0
     saved=$(paste -sd, set_figure.txt)
     [[ $(wc -l <set_figure.txt) == 16 && $(tail -c 1 set_figure.txt | od -An -c) == *'\n'* ]] ||
@@ -167,7 +205,11 @@ for case in "${cases[@]}"; do
         fi
         rel_case_dir "$case-$program"
         write_case "$case"
-        [[ -e set_figure.txt ]] && cp set_figure.txt before.txt
+        if [[ $case == huge ]]; then
+            head -c 4096 set_figure.txt >before.txt
+        elif [[ -f set_figure.txt ]]; then
+            cp set_figure.txt before.txt
+        fi
         if [[ $program == gen_tuner ]]; then
             run_tuner "$case"
         else

@@ -23,19 +23,8 @@ generator_pid=$E2E_PID
 rel_open "$E2E_EXE_editor" "$PWD/base.pos"
 editor_window=$REL_WINDOW
 
-# Every line the file ever held, gathered while the two work. A read may catch a line while
-# it is appended; only lines with their line end count.
-: >seen.txt
-(
-    while kill -0 "$generator_pid" 2>/dev/null; do
-        cp base.pos snapshot.txt 2>/dev/null || true
-        [[ -z $(tail -c 1 snapshot.txt) ]] || sed -i '$d' snapshot.txt
-        sort -u -o seen.txt seen.txt snapshot.txt
-        sleep 0.2
-    done
-) &
-watcher=$!
-E2E_PIDS+=("$watcher")
+# Every line the file ever held, gathered while the programs work.
+rel_watch_lines base.pos seen.txt "$generator_pid"
 
 square() { echo $(($1 * s + s / 2)) $(($2 * s + s / 2)); }
 palette() { echo $((9 * s + 35 * $1 + 15)) $((35 * $2 + 30)); } # column 1 White, 2 Black
@@ -72,9 +61,7 @@ E2E_PROGRAM=generator E2E_PID=$generator_pid
 total=$(rel_label "Всего задач - " "Всего задач - [0-9]*[0-9]")
 total=${total#Всего задач - }
 rel_close "$generator_window"
-kill "$watcher" 2>/dev/null || true
-wait "$watcher" 2>/dev/null || true
-sort -u -o seen.txt seen.txt base.pos
+rel_stop_watching base.pos seen.txt
 
 # Every line whole; the two start lines first; each editor problem once; at least as many
 # generator lines as it counted beyond the two it read (it may have found more since); every
