@@ -71,6 +71,9 @@ struct WindowShape {
     bool resizable = false;
 };
 
+// The longest side of a picture that load_image decodes.
+inline constexpr int kLargestPictureSide = 4096;
+
 struct ListColumn {
     std::string title;
     int width = 0;
@@ -163,7 +166,8 @@ public:
     // Images
 
     // Loads a BMP or JPEG file, told apart by content, under the number. On failure returns
-    // false and leaves the number holding what it held before.
+    // false and leaves the number holding what it held before. A picture whose header declares
+    // a side above kLargestPictureSide fails before any of its pixels is decoded.
     virtual bool load_image(int image, const std::string& path) = 0;
     // Scales the picture bilinearly to width x height; nothing happens when it has that size.
     virtual void scale_image(int image, int width, int height) = 0;

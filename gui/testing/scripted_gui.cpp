@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/formats.h"
+#include "gui/picture_header.h"
 #include "gui/testing/picture_files.h"
 
 namespace gui {
@@ -316,7 +317,7 @@ std::optional<std::pair<std::string, int>> ScriptedGui::font(int font) const {
 
 bool ScriptedGui::load_image(int image, const std::string& path) {
     const std::optional<Size> size = read_picture_size(path);
-    if (!size) {
+    if (!size || !is_decodable_size(*size)) {
         return false;
     }
     images_[image] = ImageModel{*size, path, std::nullopt, -1};
