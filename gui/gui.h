@@ -212,8 +212,9 @@ public:
     virtual std::optional<std::string> open_file_dialog(std::string_view title,
                                                         const std::string& start_folder,
                                                         std::string_view filter) = 0;
-    // Asks for a file name to save under, as open_file_dialog; an existing file is chosen
-    // without a question.
+    // Asks for a file name to save under, as open_file_dialog. Choosing an existing file asks
+    // whether to replace it; "no" goes back to the dialog, so the name returned is either a new
+    // file or one the user agreed to replace.
     virtual std::optional<std::string> save_file_dialog(std::string_view title,
                                                         const std::string& start_folder,
                                                         std::string_view filter) = 0;

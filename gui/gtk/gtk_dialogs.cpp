@@ -68,6 +68,9 @@ std::optional<std::string> run_file_chooser(const GtkState& state,
                                                     GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    // A typed name may be any file, the problem base itself included: the chooser asks before
+    // it lets one be replaced, and a "no" takes the user back to it.
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, !opening);
     add_filters(chooser, filter);
     const GCharPtr folder(g_file_test(start_folder.c_str(), G_FILE_TEST_IS_DIR)
                               ? g_strdup(start_folder.c_str())

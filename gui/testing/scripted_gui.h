@@ -137,7 +137,8 @@ public:
 
     // Script: answers
 
-    // Queues the answer of the next file dialog; nullopt cancels it.
+    // Queues the answer of the next file dialog, what it finally returns; nullopt cancels it. A
+    // save dialog's answer naming an existing file stands for a "yes" to replacing it.
     void answer_file_dialog(std::optional<std::string> path);
     // Queues the result of the next random draw; it must lie in the draw's range.
     void push_random(int value);
