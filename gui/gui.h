@@ -218,6 +218,9 @@ public:
     virtual std::optional<std::string> save_file_dialog(std::string_view title,
                                                         const std::string& start_folder,
                                                         std::string_view filter) = 0;
+    // Returns how many modal dialogs (message boxes and file dialogs) have been shown so far. The
+    // pointer may have moved while one was open: a click that closed it lies wherever it stood.
+    virtual int dialog_count() const = 0;
 
     // Time and chance
 

@@ -119,6 +119,21 @@ TEST_P(GuiContract, CloseRequestIsReportedAndLeavesTheWindowOpen) {
     EXPECT_TRUE(driver().has_window(0));
 }
 
+// Dialogs
+
+TEST_P(GuiContract, DialogsShownAreCounted) {
+    gui().open_window(0, {"Окно", 300, 200});
+    EXPECT_EQ(gui().dialog_count(), 0);
+    driver().close_next_message_box();
+    gui().message_box("", "Правильно!");
+    EXPECT_EQ(gui().dialog_count(), 1);
+    driver().cancel_next_file_dialog();
+    EXPECT_EQ(gui().open_file_dialog("Открыть", folder_.string(), "pos file|*.pos"), std::nullopt);
+    driver().cancel_next_file_dialog();
+    EXPECT_EQ(gui().save_file_dialog("Сохранить", folder_.string(), "jpg|*.jpg"), std::nullopt);
+    EXPECT_EQ(gui().dialog_count(), 3);
+}
+
 // Texts
 
 TEST_P(GuiContract, TextsAreSetAndReadBackWithoutEvents) {
