@@ -230,7 +230,8 @@ e2e_wait_question() {
             fi
         done
         kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended while a question was awaited"
-        (($(_e2e_now_ms) < deadline)) || e2e_fail "no question over window $dialog within ${E2E_TIMEOUT} s"
+        (($(_e2e_now_ms) < deadline)) ||
+            e2e_fail "no question over window $dialog within ${E2E_TIMEOUT} s"
         sleep 0.05
     done
 }
