@@ -199,9 +199,10 @@ _e2e_check_file_name() {
 }
 
 # Types a name (bare: saved in the dialog's folder; or absolute) into the file-save dialog
-# titled TITLE and confirms it.
+# titled TITLE and confirms it. The name of an existing file needs a third argument, the answer
+# to the question the dialog then asks: "yes" replaces the file, "no" leaves the dialog shown.
 e2e_save_file() {
-    local title=$1 name=$2
+    local title=$1 name=$2 replace=${3:-}
     local dialog
     dialog=$(e2e_wait_window "$title" dialog)
     e2e_focus "$dialog"
@@ -209,7 +210,44 @@ e2e_save_file() {
     xdotool type --delay 20 "$name"
     _e2e_check_file_name "$name"
     xdotool key Return
-    e2e_wait_gone "$dialog"
+    if [[ -n $replace ]]; then
+        e2e_answer_question "$(e2e_wait_question "$dialog")" "$replace"
+    fi
+    [[ $replace == no ]] || e2e_wait_gone "$dialog"
+}
+
+# Waits for the question that the dialog DIALOG asks over itself (a file-save dialog before it
+# replaces a file) and prints its id. The question has no title: it is the program's shown
+# window that stands for DIALOG.
+e2e_wait_question() {
+    local dialog=$1 owner window
+    owner=$(printf '0x%x' "$dialog")
+    local deadline=$(($(_e2e_now_ms) + E2E_TIMEOUT * 1000))
+    while true; do
+        for window in $(xdotool search --all --onlyvisible --pid "$E2E_PID" 2>/dev/null || true); do
+            if [[ $(xprop -id "$window" WM_TRANSIENT_FOR 2>/dev/null || true) == *" $owner" ]]; then
+                echo "$window"
+                return 0
+            fi
+        done
+        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended while a question was awaited"
+        (($(_e2e_now_ms) < deadline)) ||
+            e2e_fail "no question over window $dialog within ${E2E_TIMEOUT} s"
+        sleep 0.05
+    done
+}
+
+# Answers the question QUESTION with yes (Return on its focused default button) or no
+# (Escape), and waits until it is gone.
+e2e_answer_question() {
+    local question=$1 answer=$2
+    e2e_focus "$question"
+    case $answer in
+    yes) xdotool key Return ;;
+    no) xdotool key Escape ;;
+    *) e2e_fail "answer yes or no, not '$answer'" ;;
+    esac
+    e2e_wait_gone "$question"
 }
 
 # Cancels the dialog titled TITLE.

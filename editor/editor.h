@@ -57,7 +57,8 @@ public:
     // Returns the faults of the placement on the board.
     [[nodiscard]] Faults validate_position() const;
     // Writes the selected piece into the square under the pointer unless that makes the
-    // placement invalid; redraws the board and frames the square. Off the board it does nothing.
+    // placement invalid, and disables saving when the board changed; redraws the board and
+    // frames the square. Off the board it does nothing.
     void board_click();
 
     // Checks the position: refuses it with a message, or lists White's moves and reports the

@@ -22,12 +22,14 @@ WindowEnd Editor::run_event_loop() {
         if (event.kind != gui::EventKind::Control) {
             continue;
         }
+        const int dialogs_before = gui_.dialog_count();
         if (const std::optional<WindowEnd> end = handle_control(event.control)) {
             return *end;
         }
         // Every left click also counts as a click on the square under the pointer; off the
-        // board (on a button or the palette) that does nothing.
-        if (event.type == gui::EventType::LeftClick) {
+        // board (on a button or the palette) that does nothing. Once a dialog was shown, the
+        // pointer is where the click that closed it was, over the board as likely as not.
+        if (event.type == gui::EventType::LeftClick && gui_.dialog_count() == dialogs_before) {
             board_click();
         }
     }
@@ -133,6 +135,10 @@ void Editor::board_click() {
     code = selected_piece;
     if (validate_position().blocks_placement()) {
         code = before;
+    }
+    if (code != before) {
+        // Only the position that the check proved may be saved.
+        gui_.set_enabled(layout::kSaveButton, false);
     }
     board_view.draw_board();
     board_view.mark_square();

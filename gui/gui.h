@@ -71,6 +71,9 @@ struct WindowShape {
     bool resizable = false;
 };
 
+// The longest side of a picture that load_image decodes.
+inline constexpr int kLargestPictureSide = 4096;
+
 struct ListColumn {
     std::string title;
     int width = 0;
@@ -163,7 +166,8 @@ public:
     // Images
 
     // Loads a BMP or JPEG file, told apart by content, under the number. On failure returns
-    // false and leaves the number holding what it held before.
+    // false and leaves the number holding what it held before. A picture whose header declares
+    // a side above kLargestPictureSide fails before any of its pixels is decoded.
     virtual bool load_image(int image, const std::string& path) = 0;
     // Scales the picture bilinearly to width x height; nothing happens when it has that size.
     virtual void scale_image(int image, int width, int height) = 0;
@@ -208,11 +212,15 @@ public:
     virtual std::optional<std::string> open_file_dialog(std::string_view title,
                                                         const std::string& start_folder,
                                                         std::string_view filter) = 0;
-    // Asks for a file name to save under, as open_file_dialog; an existing file is chosen
-    // without a question.
+    // Asks for a file name to save under, as open_file_dialog. Choosing an existing file asks
+    // whether to replace it; "no" goes back to the dialog, so the name returned is either a new
+    // file or one the user agreed to replace.
     virtual std::optional<std::string> save_file_dialog(std::string_view title,
                                                         const std::string& start_folder,
                                                         std::string_view filter) = 0;
+    // Returns how many modal dialogs (message boxes and file dialogs) have been shown so far. The
+    // pointer may have moved while one was open: a click that closed it lies wherever it stood.
+    virtual int dialog_count() const = 0;
 
     // Time and chance
 

@@ -182,7 +182,7 @@ trainer_export_and_progress() {
     local window=$REL_WINDOW
     fill_disk
     e2e_click "$window" 470 672 # "Сохранить изображение"
-    e2e_save_file "Сохраните изображение в формате JPG" "board.jpg"
+    e2e_save_file "Сохраните изображение в формате JPG" "board.jpg" yes
     e2e_confirm_message "" "Не удалось сохранить изображение!"
     rel_expect_same Image/board.jpg old.jpg "the old picture"
     expect_no_leftovers
@@ -199,7 +199,7 @@ trainer_export_and_progress() {
     expect_no_leftovers
     free_disk
     e2e_click "$window" 470 672
-    e2e_save_file "Сохраните изображение в формате JPG" "board.jpg"
+    e2e_save_file "Сохраните изображение в формате JPG" "board.jpg" yes
     e2e_wait_file Image/board.jpg
     local deadline=$((SECONDS + E2E_TIMEOUT))
     until [[ $(identify -format '%wx%h' Image/board.jpg 2>/dev/null) == "$((8 * s + 15))x$((8 * s + 20))" ]]; do

@@ -2,8 +2,9 @@
 """Prints the texts that a running program shows in its main windows, read through AT-SPI.
 
 Usage: read_texts.py PROGRAM-NAME [TIMEOUT-SECONDS]. One line per label, entry, spin field,
-image or list, in tree order: its role, a tab, its text (line breaks shown as "\\n"); for an
-image its place and size in the window, "X,Y WxH"; for a list its number of rows, "N rows".
+image, list or button, in tree order: its role, a tab, its text (line breaks shown as "\\n");
+for an image its place and size in the window, "X,Y WxH"; for a list its number of rows,
+"N rows"; for a button its text, a tab and "enabled" or "disabled".
 The program must run with GTK_MODULES=gail:atk-bridge on the same session bus. Exits 1 when the
 program has no window in time. Run it with Debian's own /usr/bin/python3, which has pyatspi.
 """
@@ -20,12 +21,16 @@ ROLES = {
     pyatspi.ROLE_ICON: "image",
     pyatspi.ROLE_TABLE: "list",
     pyatspi.ROLE_TREE_TABLE: "list",
+    pyatspi.ROLE_PUSH_BUTTON: "button",
 }
 
 
 def shown_text(node):
     if node.getRole() in (pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE):
         return f"{node.queryTable().nRows} rows"
+    if node.getRole() == pyatspi.ROLE_PUSH_BUTTON:
+        sensitive = node.getState().contains(pyatspi.STATE_SENSITIVE)
+        return f"{node.name}\t{'enabled' if sensitive else 'disabled'}"
     if node.getRole() == pyatspi.ROLE_ICON:
         box = node.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
         return f"{box.x},{box.y} {box.width}x{box.height}"
@@ -51,8 +56,8 @@ def texts(node):
             role = ROLES.get(child.getRole())
             if role is not None:
                 yield role, shown_text(child)
-                if role in ("spin", "list"):
-                    continue  # the parts of a spin or a list say nothing more
+                if role in ("spin", "list", "button"):
+                    continue  # the parts of a spin, a list or a button say nothing more
         except (GLib.GError, NotImplementedError):
             continue
         yield from texts(child)

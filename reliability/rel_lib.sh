@@ -162,6 +162,25 @@ rel_label() {
     done
 }
 
+# Prints "enabled" or "disabled" for the button showing TEXT, waiting until it is WANTED when
+# that is given.
+rel_button() {
+    local text=$1 wanted=${2:-} deadline=$(($(_e2e_now_ms) + E2E_TIMEOUT * 1000))
+    local role name state seen=
+    while true; do
+        while IFS=$'\t' read -r role name state; do
+            [[ $role == button && $name == "$text" ]] && seen=$state
+        done < <(rel_texts)
+        if [[ -n $seen && ( -z $wanted || $seen == "$wanted" ) ]]; then
+            echo "$seen"
+            return 0
+        fi
+        (($(_e2e_now_ms) < deadline)) ||
+            e2e_fail "button '$text' is ${seen:-not shown}, not ${wanted:-shown} in $E2E_TIMEOUT s"
+        sleep 0.2
+    done
+}
+
 # Prints the number of rows of the window's list (the move list), waiting until it is N when N
 # is given.
 rel_list_rows() {

@@ -37,11 +37,13 @@ Flow Trainer::run_one_pass() {
     if (event.kind != gui::EventKind::Control) {
         return Flow::kGoOn;
     }
+    const int dialogs_before = gui_.dialog_count();
     if (handle_control(event) == Flow::kEnd) {
         return Flow::kEnd;
     }
-    // Any left click counts as a click on the square under the pointer, a button's included.
-    if (event.type == gui::EventType::LeftClick) {
+    // Any left click counts as a click on the square under the pointer, a button's included,
+    // unless a dialog was shown: the pointer is then where the click that closed it was.
+    if (event.type == gui::EventType::LeftClick && gui_.dialog_count() == dialogs_before) {
         handle_board_click();
     }
     return Flow::kGoOn;

@@ -99,23 +99,34 @@ TEST_F(EditorTest, SaveButtonFollowsItsStateTable) {
     const Case cases[] = {
         {"a check with one key enables", [&] { check(); }, true, 0},
         {"the palette disables", [&] { check(), press(101); }, false, 0},
-        {"a board click keeps it",
+        {"a board click that changes nothing keeps it",
          [&] { press(layout::kEraserControl), check(), click_square(5, 5); }, true, 0},
+        {"a placement undone as invalid keeps it", [&] { press(101), check(), click_square(5, 5); },
+         true, 0},
+        {"a placement disables", [&] { press(108), check(), click_square(5, 5); }, false, 0},
+        {"an erasure disables", [&] { press(layout::kEraserControl), check(), click_square(6, 3); },
+         false, 0},
+        {"the next check enables again",
+         [&] {
+             press(layout::kEraserControl), check(), click_square(6, 3), press(102),
+                 click_square(6, 3), check();
+         },
+         true, 0},
         {"Очистить disables", [&] { check(), press(layout::kClearButton); }, false, 1},
         {"Следующая disables", [&] { check(), press(layout::kNextButton); }, false, 0},
         {"Открыть disables and keeps the mode",
          [&] { press(layout::kClearButton), open_number("1"), check(), open_number("1"); }, false,
          1},
-        {"a check without a key keeps it enabled",
-         [&] { press(layout::kEraserControl), check(), click_square(6, 3), check(); }, true, 0},
-        {"several keys keep it enabled",
+        {"a check without a key after a change leaves it disabled",
+         [&] { press(layout::kEraserControl), check(), click_square(6, 3), check(); }, false, 0},
+        {"several keys after a change leave it disabled",
          [&] {
              press(layout::kEraserControl), open_number("3"), check(), click_square(5, 4), check();
          },
-         true, 0},
+         false, 0},
         {"several keys keep it disabled", [&] { open_number("4"), check(); }, false, 0},
-        {"a refused check keeps it enabled",
-         [&] { press(layout::kEraserControl), check(), click_square(2, 1), check(); }, true, 0},
+        {"a refused check after a change leaves it disabled",
+         [&] { press(layout::kEraserControl), check(), click_square(2, 1), check(); }, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,6 +138,64 @@ TEST_F(EditorTest, SaveButtonFollowsItsStateTable) {
         ASSERT_EQ(run(), 0);
         EXPECT_EQ(enabled(layout::kSaveButton), c.save_enabled);
         EXPECT_EQ(editor->new_problem_mode, c.new_problem_mode);
+    }
+}
+
+// Regression: the click on the OK button of the box «Результат» lay over the board and the loop
+// took it for a click on the square under it: the selected piece was placed there, and the
+// position saved without a check.
+TEST_F(EditorTest, ClickThatClosesADialogNeverReachesTheBoard) {
+    const std::string_view white_in_check = "k7/8/8/8/8/8/8/r6K";
+    struct Case {
+        const char* name;
+        std::function<void()> script;
+        std::string_view board;
+        std::vector<std::string> messages;
+        bool save_enabled;
+    };
+    const auto check = [this] { press(layout::kCheckButton); };
+    const Case cases[] = {
+        {"the check's result",
+         [&] { check(); },
+         kQueenKey,
+         {"Результат|Позиция верна!\nМат:\nФf6-c3\n"},
+         true},
+        {"a refusal",
+         [&] { open_number("2"), check(); },
+         white_in_check,
+         {"|Белый король под шахом!"},
+         false},
+        {"the report of a save",
+         [&] { check(), press(layout::kSaveButton); },
+         white_in_check,
+         {"Результат|Позиция верна!\nМат:\nФf6-c3\n", "|Задача сохранена!"},
+         false},
+        {"the picture's save dialog",
+         [&] {
+             gui->answer_file_dialog(std::nullopt);
+             check(), press(layout::kSaveImageButton);
+         },
+         kQueenKey,
+         {"Результат|Позиция верна!\nМат:\nФf6-c3\n"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        write_base({problem_line(kQueenKey), problem_line(white_in_check)});
+        // The start dialog's answer goes before any that the script queues.
+        gui->answer_file_dialog(base_path);
+        press(108);  // Black queen
+        // Each box or dialog is closed with a click over e4.
+        gui->close_dialogs_with_click_at(layout::kWindow, 5 * kSquareSize + 10,
+                                         5 * kSquareSize + 10);
+        c.script();
+        close();
+        ASSERT_EQ(editor->editor_main(), 0);
+        EXPECT_EQ(message_texts(), c.messages);
+        EXPECT_EQ(board_fen(), c.board);
+        EXPECT_TRUE(gui->outline_rectangles(layout::kWindow).empty()) << "no square was clicked";
+        EXPECT_EQ(enabled(layout::kSaveButton), c.save_enabled);
     }
 }
 

@@ -56,7 +56,7 @@ void wait_for_folder(GtkFileChooser* chooser, const char* folder) {
     }
 }
 
-std::optional<std::string> run_file_chooser(const GtkState& state,
+std::optional<std::string> run_file_chooser(GtkState& state,
                                             GtkFileChooserAction action,
                                             std::string_view title,
                                             const std::string& start_folder,
@@ -68,6 +68,9 @@ std::optional<std::string> run_file_chooser(const GtkState& state,
                                                     GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    // A typed name may be any file, the problem base itself included: the chooser asks before
+    // it lets one be replaced, and a "no" takes the user back to it.
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, !opening);
     add_filters(chooser, filter);
     const GCharPtr folder(g_file_test(start_folder.c_str(), G_FILE_TEST_IS_DIR)
                               ? g_strdup(start_folder.c_str())
@@ -83,6 +86,7 @@ std::optional<std::string> run_file_chooser(const GtkState& state,
         }
     }
     gtk_widget_destroy(dialog);
+    ++state.dialog_count;
     return chosen;
 }
 
@@ -99,6 +103,7 @@ void GtkGui::message_box(std::string_view title, std::string_view text) {
     gtk_widget_grab_focus(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK));
     gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
+    ++state_->dialog_count;
 }
 
 std::optional<std::string> GtkGui::open_file_dialog(std::string_view title,
@@ -113,6 +118,10 @@ std::optional<std::string> GtkGui::save_file_dialog(std::string_view title,
                                                     std::string_view filter) {
     state_->show_windows();
     return run_file_chooser(*state_, GTK_FILE_CHOOSER_ACTION_SAVE, title, start_folder, filter);
+}
+
+int GtkGui::dialog_count() const {
+    return state_->dialog_count;
 }
 
 }  // namespace gui

@@ -88,6 +88,7 @@ public:
     std::optional<std::string> save_file_dialog(std::string_view title,
                                                 const std::string& start_folder,
                                                 std::string_view filter) override;
+    int dialog_count() const override;
     int random_int(int n) override;
     void sleep_ms(int ms) override;
 

@@ -3,10 +3,10 @@
 #include <iterator>
 #include <vector>
 
-#include "gui/bmp_length.h"
 #include "gui/gtk/gtk_gui.h"
 #include "gui/gtk/gtk_state.h"
 #include "gui/gtk/jpeg.h"
+#include "gui/picture_header.h"
 #include "text/text_file.h"
 
 namespace gui {
@@ -19,9 +19,11 @@ bool starts_with(const Bytes& bytes, std::initializer_list<unsigned char> magic)
 }
 
 // GdkPixbuf's BMP loader only, so that no other format slips in through a file's content. The
-// loader takes a file cut short without an error, so its length is checked first.
+// loader takes a file cut short without an error, and allocates whatever size the headers
+// declare, so both are checked first.
 GObjectPtr<GdkPixbuf> decode_bmp(const Bytes& bytes) {
-    if (!is_whole_bmp(bytes)) {
+    const std::optional<Size> declared = bmp_declared_size(bytes);
+    if (!declared || !is_decodable_size(*declared) || !is_whole_bmp(bytes)) {
         return nullptr;
     }
     GErrorPtr error;

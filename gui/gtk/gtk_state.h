@@ -96,6 +96,7 @@ struct GtkState {
     std::map<int, GObjectPtr<GdkPixbuf>> images;
     std::map<int, FontDescPtr> fonts;
     std::deque<Event> events;
+    int dialog_count = 0;  // modal dialogs shown so far
     std::optional<std::mt19937> random;
 };
 

@@ -8,6 +8,8 @@
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 #include <memory>
 
+#include "gui/picture_header.h"
+
 namespace gui {
 namespace {
 
@@ -129,6 +131,12 @@ GObjectPtr<GdkPixbuf> decode_jpeg(std::span<const unsigned char> bytes) {
     decoder->info.src = &decoder->source.base;
 
     jpeg_read_header(&decoder->info, TRUE);
+    // Judged before anything is allocated: a few hundred bytes may declare gigabytes.
+    if (!is_decodable_size({static_cast<int>(decoder->info.image_width),
+                            static_cast<int>(decoder->info.image_height)})) {
+        jpeg_destroy_decompress(&decoder->info);
+        return nullptr;
+    }
     decoder->info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&decoder->info);
     decoder->picture.reset(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8,

@@ -12,7 +12,8 @@
 namespace gui {
 
 // Decodes a whole JPEG file's bytes into an RGB pixbuf; nullptr for anything that libjpeg
-// rejects or that ends before the picture does. Never ends the process.
+// rejects, that ends before the picture does or whose header declares a size that is not
+// decodable. Never ends the process.
 GObjectPtr<GdkPixbuf> decode_jpeg(std::span<const unsigned char> bytes);
 
 // Encodes the pixbuf (3 or 4 channels; alpha is dropped) as a JPEG file's bytes, RGB with

@@ -2,45 +2,16 @@
 #include "gui/testing/picture_files.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
-#include "gui/bmp_length.h"
+#include "gui/picture_header.h"
 
 namespace gui {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-std::uint32_t little_endian(const Bytes& bytes, std::size_t at, int count) {
-    std::uint32_t value = 0;
-    for (int i = count - 1; i >= 0; --i) {
-        value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
-    }
-    return value;
-}
-
-std::optional<Size> bmp_size(const Bytes& bytes) {
-    if (bytes.size() < 26 || !is_whole_bmp(bytes)) {
-        return std::nullopt;
-    }
-    const std::uint32_t header_size = little_endian(bytes, 14, 4);
-    int width = 0;
-    int height = 0;
-    if (header_size == 12) {  // the old OS/2 core header holds 16-bit sizes
-        width = static_cast<int>(little_endian(bytes, 18, 2));
-        height = static_cast<int>(little_endian(bytes, 20, 2));
-    } else if (header_size >= 40) {
-        width = static_cast<std::int32_t>(little_endian(bytes, 18, 4));
-        height = std::abs(static_cast<std::int32_t>(little_endian(bytes, 22, 4)));
-    }
-    if (width <= 0 || height <= 0) {
-        return std::nullopt;
-    }
-    return Size{width, height};
-}
 
 bool is_frame_header(std::uint8_t marker) {
     // SOF0..SOF15, less DHT (C4), JPG (C8) and DAC (CC), which share the range.
@@ -82,6 +53,13 @@ std::optional<Size> jpeg_size(const Bytes& bytes) {
     return std::nullopt;
 }
 
+bool write_bytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file);
+}
+
 void put(Bytes& bytes, std::uint32_t value, int count) {
     for (int i = 0; i < count; ++i) {
         bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
@@ -97,7 +75,7 @@ std::optional<Size> read_picture_size(const std::string& path) {
     }
     const Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
-        return bmp_size(bytes);
+        return is_whole_bmp(bytes) ? bmp_declared_size(bytes) : std::nullopt;
     }
     if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
         return jpeg_size(bytes);
@@ -155,10 +133,31 @@ bool write_bmp(const std::string& path, Size size, Rgb fill, Rgb corner, int bit
         bytes.resize(row_start + row_bytes);
     }
 
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file);
+    return write_bytes(path, bytes);
+}
+
+bool write_rle_bmp(const std::string& path, Size size) {
+    constexpr std::uint32_t kPixelOffset = 14 + 40 + 2 * 4;
+    const Bytes data{0x00, 0x01};  // the end of the picture
+    Bytes bytes{'B', 'M'};
+    put(bytes, kPixelOffset + static_cast<std::uint32_t>(data.size()), 4);
+    put(bytes, 0, 4);
+    put(bytes, kPixelOffset, 4);
+    put(bytes, 40, 4);
+    put(bytes, static_cast<std::uint32_t>(size.width), 4);
+    put(bytes, static_cast<std::uint32_t>(size.height), 4);
+    put(bytes, 1, 2);
+    put(bytes, 8, 2);
+    put(bytes, 1, 4);  // BI_RLE8
+    put(bytes, static_cast<std::uint32_t>(data.size()), 4);
+    put(bytes, 2835, 4);
+    put(bytes, 2835, 4);
+    put(bytes, 2, 4);  // two palette colours
+    put(bytes, 0, 4);
+    put(bytes, 0x00000000, 4);
+    put(bytes, 0x00FFFFFF, 4);
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    return write_bytes(path, bytes);
 }
 
 }  // namespace gui

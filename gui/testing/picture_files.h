@@ -20,4 +20,9 @@ std::optional<Size> read_picture_size(const std::string& path);
 // Returns false when the file cannot be written.
 bool write_bmp(const std::string& path, Size size, Rgb fill, Rgb corner, int bits_per_pixel = 24);
 
+// Writes an 8-bit run-length coded BMP file of the given size whose data only ends the picture:
+// 64 bytes that a decoder expands to every pixel of that size. Returns false when the file
+// cannot be written.
+bool write_rle_bmp(const std::string& path, Size size);
+
 }  // namespace gui

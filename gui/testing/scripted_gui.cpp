@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/formats.h"
+#include "gui/picture_header.h"
 #include "gui/testing/picture_files.h"
 
 namespace gui {
@@ -316,7 +317,7 @@ std::optional<std::pair<std::string, int>> ScriptedGui::font(int font) const {
 
 bool ScriptedGui::load_image(int image, const std::string& path) {
     const std::optional<Size> size = read_picture_size(path);
-    if (!size) {
+    if (!size || !is_decodable_size(*size)) {
         return false;
     }
     images_[image] = ImageModel{*size, path, std::nullopt, -1};
@@ -405,6 +406,7 @@ void ScriptedGui::message_box(std::string_view title, std::string_view text) {
     if (message_box_hook_) {
         message_box_hook_(message_boxes_.back());
     }
+    leave_pointer_on_dialog_button();
 }
 
 std::optional<std::string> ScriptedGui::run_file_dialog(FileDialogKind kind,
@@ -421,6 +423,7 @@ std::optional<std::string> ScriptedGui::run_file_dialog(FileDialogKind kind,
         file_answers_.pop_front();
     }
     file_dialogs_.push_back(dialog);
+    leave_pointer_on_dialog_button();
     return dialog.answer;
 }
 
@@ -438,6 +441,21 @@ std::optional<std::string> ScriptedGui::save_file_dialog(std::string_view title,
 
 void ScriptedGui::answer_file_dialog(std::optional<std::string> path) {
     file_answers_.push_back(std::move(path));
+}
+
+int ScriptedGui::dialog_count() const {
+    return static_cast<int>(message_boxes_.size() + file_dialogs_.size());
+}
+
+void ScriptedGui::close_dialogs_with_click_at(int window, int x, int y) {
+    dialog_button_ = {window, Point{x, y}};
+}
+
+void ScriptedGui::leave_pointer_on_dialog_button() {
+    if (dialog_button_) {
+        pointer_window_ = dialog_button_->first;
+        pointer_ = dialog_button_->second;
+    }
 }
 
 void ScriptedGui::on_message_box(std::function<void(const MessageBox&)> hook) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "gui/gui.h"
@@ -137,8 +138,12 @@ public:
 
     // Script: answers
 
-    // Queues the answer of the next file dialog; nullopt cancels it.
+    // Queues the answer of the next file dialog, what it finally returns; nullopt cancels it. A
+    // save dialog's answer naming an existing file stands for a "yes" to replacing it.
     void answer_file_dialog(std::optional<std::string> path);
+    // The user closes every later dialog with a click at (x, y) of the window's control area,
+    // where its button lies: the pointer stays there. Otherwise closing one leaves the pointer.
+    void close_dialogs_with_click_at(int window, int x, int y);
     // Queues the result of the next random draw; it must lie in the draw's range.
     void push_random(int value);
     // Draws from this source whenever the queue is empty; it gets n and returns 0..n.
@@ -234,6 +239,7 @@ public:
     std::optional<std::string> save_file_dialog(std::string_view title,
                                                 const std::string& start_folder,
                                                 std::string_view filter) override;
+    int dialog_count() const override;
     int random_int(int n) override;
     void sleep_ms(int ms) override;
 
@@ -267,6 +273,7 @@ private:
     };
 
     ControlModel& place(ControlKind kind, int window, int control, Rect bounds);
+    void leave_pointer_on_dialog_button();
     ControlModel* find(int control, const char* operation);
     const ControlModel* find(int control, const char* operation) const;
     ControlModel* find_kind(int control, ControlKind kind, const char* operation);
@@ -291,6 +298,7 @@ private:
 
     int pointer_window_ = -1;
     Point pointer_;
+    std::optional<std::pair<int, Point>> dialog_button_;  // window and point
     std::int64_t clock_ms_ = 0;
     int empty_waits_ = 0;
     std::vector<MessageBox> message_boxes_;

@@ -34,6 +34,9 @@ public:
     virtual void type_text(int control, std::string_view text) = 0;
     virtual void choose_item(int control, std::string_view item) = 0;
     virtual void request_close(int window) = 0;
+    // Close the next message box with its button, cancel the next file dialog.
+    virtual void close_next_message_box() = 0;
+    virtual void cancel_next_file_dialog() = 0;
     // Lets the layer take in all pending input, so that the model and the pointer follow it.
     virtual void settle() = 0;
     // Returns the events that the input so far gave, in order, through gui().poll_event().

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -116,6 +117,21 @@ TEST_P(GuiContract, CloseRequestIsReportedAndLeavesTheWindowOpen) {
     driver().request_close(0);
     EXPECT_EQ(events(), (std::vector<Event>{{EventKind::Close, 0, 0, EventType::LeftClick}}));
     EXPECT_TRUE(driver().has_window(0));
+}
+
+// Dialogs
+
+TEST_P(GuiContract, DialogsShownAreCounted) {
+    gui().open_window(0, {"Окно", 300, 200});
+    EXPECT_EQ(gui().dialog_count(), 0);
+    driver().close_next_message_box();
+    gui().message_box("", "Правильно!");
+    EXPECT_EQ(gui().dialog_count(), 1);
+    driver().cancel_next_file_dialog();
+    EXPECT_EQ(gui().open_file_dialog("Открыть", folder_.string(), "pos file|*.pos"), std::nullopt);
+    driver().cancel_next_file_dialog();
+    EXPECT_EQ(gui().save_file_dialog("Сохранить", folder_.string(), "jpg|*.jpg"), std::nullopt);
+    EXPECT_EQ(gui().dialog_count(), 3);
 }
 
 // Texts
@@ -443,6 +459,33 @@ TEST_P(GuiContract, FailedLoadKeepsTheOldPicture) {
         EXPECT_EQ(gui().image_size(3), (Size{20, 10}));
         EXPECT_FALSE(gui().load_image(4, path(bad)));
         EXPECT_EQ(gui().image_size(4), (Size{0, 0})) << "an empty number stays empty";
+    }
+}
+
+// Regression: a BMP file of 1 KB declaring 20000 x 20000 pixels took 1.6 GB to load, and a
+// JPEG file of a few hundred bytes declaring 30000 x 30000 froze the program for 20 seconds.
+TEST_P(GuiContract, PictureDeclaringASideAboveTheLimitIsRefused) {
+    const int limit = kLargestPictureSide;
+    ASSERT_TRUE(write_bmp(path("good.bmp"), {20, 10}, kBlue, kWhite));
+    ASSERT_TRUE(write_bmp(path("widest.bmp"), {limit, 1}, kBlue, kWhite));
+    ASSERT_TRUE(write_bmp(path("too_wide.bmp"), {limit + 1, 1}, kBlue, kWhite));
+    ASSERT_TRUE(write_bmp(path("too_high.bmp"), {1, limit + 1}, kBlue, kWhite));
+    ASSERT_TRUE(write_rle_bmp(path("small_rle.bmp"), {30, 20}));
+    ASSERT_TRUE(write_rle_bmp(path("bomb.bmp"), {20000, 20000}));
+    const struct {
+        std::string file;
+        std::optional<Size> loaded;
+    } cases[] = {
+        {path("widest.bmp"), Size{limit, 1}},    {path("too_wide.bmp"), std::nullopt},
+        {path("too_high.bmp"), std::nullopt},    {path("small_rle.bmp"), Size{30, 20}},
+        {path("bomb.bmp"), std::nullopt},        {fixture("widest.jpg"), Size{limit, 8}},
+        {fixture("too_wide.jpg"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(gui().load_image(3, path("good.bmp")));
+        EXPECT_EQ(gui().load_image(3, c.file), c.loaded.has_value());
+        EXPECT_EQ(gui().image_size(3), c.loaded.value_or(Size{20, 10}));
     }
 }
 

@@ -1,4 +1,5 @@
 // The contract suite run on the scripted test double.
+#include <optional>
 #include <utility>
 
 #include "gui/testing/scripted_gui.h"
@@ -36,6 +37,8 @@ public:
         gui_.choose_item(control, item);
     }
     void request_close(int window) override { gui_.close(window); }
+    void close_next_message_box() override {}  // the double's boxes close by themselves
+    void cancel_next_file_dialog() override { gui_.answer_file_dialog(std::nullopt); }
     void settle() override {
         for (Event event = gui_.poll_event(); event.kind != EventKind::None;
              event = gui_.poll_event()) {

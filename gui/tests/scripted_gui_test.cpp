@@ -93,6 +93,23 @@ TEST_F(ScriptedGuiTest, PointerMovesInScriptOrder) {
     EXPECT_EQ(gui_.pointer_position(0), (Point{-1, -1})) << "x 700 lies outside 600";
 }
 
+TEST_F(ScriptedGuiTest, DialogsClosedWithAClickLeaveThePointerOnTheirButton) {
+    gui_.move_pointer(0, 125, 175);
+    EXPECT_EQ(gui_.poll_event().kind, EventKind::None);
+    gui_.message_box("Результат", "Мат не найден!");
+    EXPECT_EQ(gui_.pointer_position(0), (Point{125, 175})) << "closed from the keyboard";
+
+    gui_.close_dialogs_with_click_at(0, 300, 410);
+    gui_.message_box("Результат", "Мат не найден!");
+    EXPECT_EQ(gui_.pointer_position(0), (Point{300, 410}));
+    gui_.move_pointer(0, 125, 175);
+    EXPECT_EQ(gui_.poll_event().kind, EventKind::None);
+    gui_.answer_file_dialog(std::nullopt);
+    EXPECT_EQ(gui_.save_file_dialog("Сохраните изображение в формате JPG", "Image/", "jpg|*.jpg"),
+              std::nullopt);
+    EXPECT_EQ(gui_.pointer_position(0), (Point{300, 410}));
+}
+
 TEST_F(ScriptedGuiTest, CloseOfAWindowThatIsNotOpenFailsTheTest) {
     gui_.close(3);
     EXPECT_NONFATAL_FAILURE(gui_.poll_event(), "not open");

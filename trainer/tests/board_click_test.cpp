@@ -79,6 +79,45 @@ TEST_F(BoardClick, ButtonClickOverASquareAlsoClicksIt) {
     EXPECT_EQ(gui.outline_rectangles(0), frame_of(1, 1));
 }
 
+// Regression: the click that closed the picture's save dialog, or the box after a failed
+// save, lay over the board and counted as a click on the square under it: with the rook on a2
+// selected, a dialog closed over a8 played the key.
+TEST_F(BoardClick, ClickThatClosesADialogNeverReachesTheBoard) {
+    const struct {
+        const char* name;
+        std::optional<std::string> answer;
+        std::size_t messages;
+    } cases[] = {
+        {"saved", "board.jpg", 0},
+        {"cancelled", std::nullopt, 0},
+        {"failed, then the box", "no/such/folder/board.jpg", 1},
+    };
+    const testing::SquareName a2 = testing::square("a2");
+    const testing::SquareName a8 = testing::square("a8");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gui::ScriptedGui fresh_gui;
+        const auto fresh = std::make_unique<Trainer>(fresh_gui);
+        fresh_gui.answer_file_dialog(write_base({testing::kRookMate}));
+        fresh_gui.answer_file_dialog(c.answer ? std::optional(dir.file(*c.answer)) : std::nullopt);
+        fresh_gui.close_dialogs_with_click_at(0, a8.col * kSquareSize + 5,
+                                              a8.row * kSquareSize + 5);
+        fresh_gui.click_at(0, a2.col * kSquareSize + 5, a2.row * kSquareSize + 5);
+        fresh_gui.click(layout::kSaveImageButton);
+        fresh_gui.close(0);
+
+        EXPECT_EQ(fresh->trainer_main(), 0);
+
+        EXPECT_EQ(fresh_gui.file_dialogs().size(), 2U);
+        EXPECT_EQ(fresh_gui.message_boxes().size(), c.messages);
+        EXPECT_EQ(fresh->position.board[a2.col][a2.row], rules::kRook);
+        EXPECT_EQ(fresh->position.board[a8.col][a8.row], rules::kEmpty);
+        EXPECT_EQ(fresh->user_moves, 0);
+        EXPECT_EQ(fresh->prev_col, a2.col);
+        EXPECT_EQ(fresh->prev_row, a2.row);
+    }
+}
+
 TEST_F(BoardClick, MoveListFollowsThePlay) {
     open_base({testing::kRookMate});
     move("a2", "a8");

@@ -45,6 +45,10 @@ public:
         probe_.choose_item(control, item);
     }
     void request_close(int window) override { probe_.request_close(window); }
+    void close_next_message_box() override {
+        probe_.answer_next_dialog(GtkProbe::Answer::PressReturn);
+    }
+    void cancel_next_file_dialog() override { probe_.answer_next_dialog(GtkProbe::Answer::Cancel); }
     void settle() override { probe_.settle(); }
     std::vector<Event> take_events() override {
         probe_.settle();

@@ -229,6 +229,41 @@ TEST_F(GtkGuiTest, SaveDialogReturnsTheChosenPathUnchanged) {
     EXPECT_EQ(chosen, path("доска")) << "no extension is added";
 }
 
+// Regression: a name typed into the picture's save dialog, the problem base's own, replaced
+// that file without a word.
+TEST_F(GtkGuiTest, SaveDialogAsksBeforeReplacingAFile) {
+    const struct {
+        const char* name;
+        GtkProbe::Answer to_question;
+        std::optional<std::string> chosen;
+    } cases[] = {
+        {"no: back in the dialog, which is then cancelled", GtkProbe::Answer::Cancel, std::nullopt},
+        {"yes", GtkProbe::Answer::Accept, path("base.pos")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(path("base.pos")) << "problem\n";
+        probe_->answer_next_dialog(GtkProbe::Answer::SaveAs, "base.pos");
+        probe_->answer_next_dialog(c.to_question);
+        if (!c.chosen) {
+            probe_->answer_next_dialog(GtkProbe::Answer::Cancel);
+        }
+        EXPECT_EQ(gui_->save_file_dialog("Сохраните изображение в формате JPG",
+                                         folder_.string() + "/", "Изображения (*.jpg)|*.jpg"),
+                  c.chosen);
+        const std::vector<GtkProbe::DialogFacts>& dialogs = probe_->answered_dialogs();
+        ASSERT_EQ(dialogs.size(), c.chosen ? 2U : 3U);
+        EXPECT_TRUE(dialogs[0].is_file_chooser);
+        EXPECT_FALSE(dialogs[1].is_file_chooser) << "a question over the dialog";
+        EXPECT_NE(dialogs[1].text.find("base.pos"), std::string::npos) << dialogs[1].text;
+        if (!c.chosen) {
+            EXPECT_TRUE(dialogs[2].is_file_chooser) << "the same dialog again";
+        }
+        const Bytes kept = read_bytes(path("base.pos"));
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), "problem\n");
+    }
+}
+
 // Picture files
 
 TEST_F(GtkGuiTest, BmpLoadsWithThreeOrFourChannelsTopRowFirst) {

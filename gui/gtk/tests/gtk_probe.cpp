@@ -192,34 +192,42 @@ void GtkProbe::repaint(int window) {
 }
 
 void GtkProbe::answer_next_dialog(Answer answer, std::string name) {
-    answer_ = answer;
-    answer_name_ = std::move(name);
-    facts_ = DialogFacts{};
-    g_timeout_add(20, &GtkProbe::watch_dialogs, this);
+    if (answers_.empty()) {
+        answered_.clear();
+        last_answered_ = nullptr;
+        g_timeout_add(20, &GtkProbe::watch_dialogs, this);
+    }
+    answers_.push_back({answer, std::move(name)});
 }
 
-int GtkProbe::watch_dialogs(void* data) {
-    auto& probe = *static_cast<GtkProbe*>(data);
+const GtkProbe::DialogFacts& GtkProbe::last_dialog() const {
+    static const DialogFacts kNone;
+    return answered_.empty() ? kNone : answered_.back();
+}
+
+namespace {
+
+// Returns the shown dialog on top: a message dialog (a question over a file dialog) before
+// any other.
+GtkWidget* topmost_dialog() {
     GtkWidget* dialog = nullptr;
     const GListPtr toplevels(gtk_window_list_toplevels());
     for (GList* link = toplevels.get(); link != nullptr; link = link->next) {
         GtkWidget* window = GTK_WIDGET(link->data);
-        if (GTK_IS_DIALOG(window) && gtk_widget_get_mapped(window)) {
+        if (GTK_IS_DIALOG(window) && gtk_widget_get_mapped(window) &&
+            (dialog == nullptr || !GTK_IS_MESSAGE_DIALOG(dialog))) {
             dialog = window;
         }
     }
-    if (dialog == nullptr) {
-        return TRUE;  // look again at the next tick
-    }
-    if (GTK_IS_FILE_CHOOSER(dialog)) {
-        const GCharPtr folder(gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog)));
-        if (!folder) {
-            return TRUE;  // the chooser has not taken in its folder yet
-        }
-    }
-    DialogFacts& facts = probe.facts_;
+    return dialog;
+}
+
+GtkProbe::DialogFacts facts_of(GtkWidget* dialog) {
+    GtkProbe::DialogFacts facts;
     facts.seen = true;
-    facts.title = gtk_window_get_title(GTK_WINDOW(dialog));
+    facts.title = gtk_window_get_title(GTK_WINDOW(dialog)) != nullptr
+                      ? gtk_window_get_title(GTK_WINDOW(dialog))
+                      : "";
     GdkWindow* frame = gtk_widget_get_window(dialog);
     gdk_window_get_origin(frame, &facts.on_screen.x, &facts.on_screen.y);
     gdk_drawable_get_size(frame, &facts.on_screen.width, &facts.on_screen.height);
@@ -235,6 +243,7 @@ int GtkProbe::watch_dialogs(void* data) {
             gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     }
     if (GTK_IS_FILE_CHOOSER(dialog)) {
+        facts.is_file_chooser = true;
         GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
         const GCharPtr folder(gtk_file_chooser_get_current_folder(chooser));
         facts.folder = folder ? folder.get() : "";
@@ -246,7 +255,31 @@ int GtkProbe::watch_dialogs(void* data) {
             facts.selected_filter = gtk_file_filter_get_name(selected);
         }
     }
-    switch (probe.answer_) {
+    return facts;
+}
+
+}  // namespace
+
+int GtkProbe::watch_dialogs(void* data) {
+    auto& probe = *static_cast<GtkProbe*>(data);
+    GtkWidget* dialog = topmost_dialog();
+    // The dialog answered last may still be shown: a file dialog checks a chosen file before it
+    // asks about it.
+    if (dialog == nullptr || dialog == probe.last_answered_) {
+        return TRUE;  // look again at the next tick
+    }
+    if (GTK_IS_FILE_CHOOSER(dialog)) {
+        const GCharPtr folder(gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog)));
+        if (!folder) {
+            return TRUE;  // the chooser has not taken in its folder yet
+        }
+    }
+    probe.answered_.push_back(facts_of(dialog));
+    probe.last_answered_ = dialog;
+    const QueuedAnswer answer = probe.answers_.front();
+    probe.answers_.pop_front();
+    GdkWindow* frame = gtk_widget_get_window(dialog);
+    switch (answer.answer) {
     case Answer::PressReturn:
         gdk_test_simulate_key(frame, -1, -1, GDK_KEY_Return, static_cast<GdkModifierType>(0),
                               GDK_KEY_PRESS);
@@ -256,12 +289,15 @@ int GtkProbe::watch_dialogs(void* data) {
     case Answer::Cancel:
         gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
         break;
+    case Answer::Accept:
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+        break;
     case Answer::SaveAs:
-        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), probe.answer_name_.c_str());
+        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), answer.name.c_str());
         gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
         break;
     }
-    return FALSE;
+    return probe.answers_.empty() ? FALSE : TRUE;
 }
 
 bool GtkProbe::has_window(int window) const {

@@ -2,6 +2,7 @@
 // would be, and what the screen shows.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,14 +42,18 @@ public:
     // Makes the whole window repaint itself, as when it is uncovered.
     void repaint(int window);
 
-    // Dialogs. answer_next_dialog arms a watcher that, once the next modal dialog is shown,
-    // notes what it shows and answers it; the modal call then returns.
-    enum class Answer { PressReturn, Cancel, SaveAs };
+    // Dialogs. answer_next_dialog queues an answer for a watcher that, once the next modal
+    // dialog is shown, notes what it shows and answers it; the modal call then returns. Answers
+    // queued together serve dialogs that follow each other within one modal call (a question
+    // over a file dialog, then the file dialog again): the topmost dialog is answered, and never
+    // twice in a row.
+    enum class Answer { PressReturn, Cancel, Accept, SaveAs };
     struct DialogFacts {
         bool seen = false;
         std::string title;
-        std::string text;  // message boxes
+        std::string text;  // message boxes and questions
         bool is_info = false;
+        bool is_file_chooser = false;
         bool ok_has_focus = false;
         Rect on_screen;
         std::string folder;  // file dialogs
@@ -56,7 +61,11 @@ public:
         std::string selected_filter;
     };
     void answer_next_dialog(Answer answer, std::string name = "");
-    const DialogFacts& last_dialog() const { return facts_; }
+    // Returns the facts of the dialogs answered since the last answer was queued on an empty
+    // queue, in order.
+    const std::vector<DialogFacts>& answered_dialogs() const { return answered_; }
+    // Returns the facts of the dialog answered last (not seen when none was).
+    const DialogFacts& last_dialog() const;
 
     // What is shown.
     bool has_window(int window) const;
@@ -83,9 +92,13 @@ private:
     static int watch_dialogs(void* probe);
 
     GtkState& state_;
-    Answer answer_ = Answer::Cancel;
-    std::string answer_name_;
-    DialogFacts facts_;
+    struct QueuedAnswer {
+        Answer answer;
+        std::string name;
+    };
+    std::deque<QueuedAnswer> answers_;
+    std::vector<DialogFacts> answered_;
+    const void* last_answered_ = nullptr;  // the GtkWidget answered last
 };
 
 }  // namespace gui
