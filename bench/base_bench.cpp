@@ -237,6 +237,8 @@ Measured measure(const std::string& self,
     for (int r = 0; r < repeat; ++r) {
         copy_file(base, work);
         std::filesystem::remove(folder + "/number.txt");
+        // A base the user opens lies on the disk already: the copy's writing must not count.
+        ::sync();
         const auto [wall, peak] =
             run_command({self, "--child", std::string(operation), work}, folder, out);
         static_cast<void>(wall);
@@ -256,6 +258,7 @@ std::vector<double> reference_times(const std::vector<std::vector<std::string>>&
                                     int repeat) {
     std::vector<double> times;
     for (int r = 0; r < repeat; ++r) {
+        ::sync();
         double total = 0;
         for (const auto& command : commands) {
             total += run_command(command, folder).first;

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Files the user protected, and files shared while others write them. As the ordinary user
 # nobody (root passes every right): a base and a set_figure.txt without write rights stay as
-# they are and the program says that the write failed; in a folder without write rights, where
+# they are and the program says that the write failed (so does a board picture); in a folder without write rights, where
 # no temporary copy can be made, a file the user may write is written in place. The trainer
 # reads a base only while no writer holds it, so a line half appended is never taken; the
 # generator's memory stays flat however many problems it appends. (REL_CASES may name some of
@@ -9,7 +9,7 @@
 source "${REL_LIB:?REL_LIB is not set}"
 rel_init
 cases=(protected_base base_in_protected_folder protected_settings settings_in_protected_folder
-    trainer_waits_for_writer generator_memory)
+    protected_picture trainer_waits_for_writer generator_memory)
 [[ -z ${REL_CASES:-} ]] || read -r -a cases <<<"$REL_CASES"
 s=60
 y=672
@@ -136,6 +136,28 @@ settings_in_protected_folder() {
         "saved, exit $E2E_STATUS; the sixteen lines; same file (inode); no copy left"
 }
 
+# A board picture without write rights, picked in «Сохранить изображение»: asked first, then the
+# failure is said and the picture stays.
+protected_picture() {
+    printf '%s\n' "$valid" >base.pos
+    convert -size 20x20 xc:'#123456' -quality 90 Image/board.jpg
+    cp Image/board.jpg old.jpg
+    rel_give_to_nobody
+    chmod 444 Image/board.jpg
+    E2E_AS=("${REL_NOBODY[@]}")
+    rel_open "$E2E_EXE_trainer" "$PWD/base.pos" "${REL_NOBODY[@]}"
+    window=$REL_WINDOW
+    e2e_click "$window" 470 "$y" # "Сохранить изображение"
+    e2e_save_file "Сохраните изображение в формате JPG" "board.jpg" yes
+    e2e_confirm_message "" "Не удалось сохранить изображение!"
+    rel_close "$window"
+    rel_expect_same Image/board.jpg old.jpg "the protected picture"
+    expect_no_copies Image
+    rel_row "board picture without write rights / trainer as nobody" \
+        "asked before replacing; then \"Не удалось сохранить изображение!\"; the picture unchanged" \
+        "asked, answered yes; failure message shown; picture byte for byte as before; exit $E2E_STATUS"
+}
+
 # A writer holds the base and has put half a line on disk; the trainer, started meanwhile,
 # shows its window only once the writer is done, and counts the whole line.
 trainer_waits_for_writer() {
@@ -164,28 +186,34 @@ trainer_waits_for_writer() {
         "window shown after the writer let go; \"$count\"; exit $E2E_STATUS"
 }
 
-# The generator appends for a while: its memory after the first problems and at the end.
+# The generator appends a couple of thousand problems: its memory after the first ones and at
+# the end.
 generator_memory() {
-    local seconds=${REL_GENERATOR_SECONDS:-30}
+    local wanted=${REL_GENERATOR_PROBLEMS:-2000}
+    # The sanitizer's generator is many times slower, and its memory says nothing (below).
+    [[ -z ${REL_SANITIZED:-} ]] || wanted=300
     # Rook and queen against the bare king, any key: many problems a second.
     printf '%s\n' 0 0 0 1 1 0 0 0 0 0 "$s" 1 7 любая 1000000 1 >set_figure.txt
     : >base.pos
     REL_ATSPI=0 rel_open "$E2E_EXE_generator" "$PWD/base.pos"
     window=$REL_WINDOW
-    local pid=$E2E_PID deadline=$((SECONDS + 4 * E2E_TIMEOUT))
-    until (($(wc -l <base.pos) >= 200)); do
-        ((SECONDS < deadline)) || e2e_fail "fewer than 200 problems within $((4 * E2E_TIMEOUT)) s"
-        sleep 0.2
-    done
-    local first_lines first_kb last_lines last_kb
+    local pid=$E2E_PID first_lines first_kb last_lines last_kb started
+    wait_lines() {
+        local deadline=$((SECONDS + 8 * E2E_TIMEOUT))
+        until (($(wc -l <base.pos) >= $1)); do
+            ((SECONDS < deadline)) || e2e_fail "fewer than $1 problems within $((8 * E2E_TIMEOUT)) s"
+            sleep 0.2
+        done
+    }
+    wait_lines 200
     first_lines=$(wc -l <base.pos)
     first_kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")
-    sleep "$seconds"
+    started=$SECONDS
+    wait_lines $((first_lines + wanted))
     last_lines=$(wc -l <base.pos)
     last_kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")
     rel_close "$window"
     local problems=$((last_lines - first_lines)) grown=$((last_kb - first_kb))
-    ((problems >= 1000)) || e2e_fail "only $problems problems in $seconds s"
     # Keeping each appended line (343 bytes and more) would add at least a third of a megabyte
     # a thousand problems; what the toolkit and the allocator move about stays well below it.
     local allowed=$((problems / 8 + 256))
@@ -195,9 +223,9 @@ generator_memory() {
     fi
     ((grown <= allowed)) ||
         e2e_fail "memory grew by $grown KB over $problems problems (allowed $allowed KB)"
-    rel_row "generator appending for $seconds s" \
+    rel_row "generator appending $problems problems" \
         "memory flat: no growth with the problems found" \
-        "$problems problems appended; resident memory $((first_kb / 1024)) MB after the first $first_lines, $((last_kb / 1024)) MB at the end ($grown KB more); exit $E2E_STATUS"
+        "$problems problems in $((SECONDS - started)) s; resident memory $((first_kb / 1024)) MB after the first $first_lines, $((last_kb / 1024)) MB at the end ($grown KB more); exit $E2E_STATUS"
 }
 
 for case in "${cases[@]}"; do
