@@ -30,14 +30,15 @@ struct Place {
     int height;
 };
 
-struct LabelSpec {
+// A label: its number, where it stands and what it says.
+struct LabelPlace {
     int control;
     Place place;
     std::string_view text;
 };
 
 // Labels 0 to 9 and 24 to 28, created in this order before the entry; label 29 comes after it.
-inline constexpr std::array<LabelSpec, 15> kLabels = {{
+inline constexpr std::array<LabelPlace, 15> kLabels = {{
     {0, {30, 20, 120, 20}, kWhitePawnsLabel},
     {1, {30, 60, 120, 20}, kWhiteKnightsLabel},
     {2, {30, 100, 120, 20}, kWhiteBishopsLabel},
@@ -54,11 +55,12 @@ inline constexpr std::array<LabelSpec, 15> kLabels = {{
     {27, {40, 330, 120, 20}, kFirstMoveLabel},
     {28, {40, 370, 250, 20}, kBatchSizeLabel},
 }};
-inline constexpr LabelSpec kDefencesLabelSpec = {29, {40, 410, 255, 20}, kDefencesLabel};
+inline constexpr LabelPlace kDefencesLabelPlace = {29, {40, 410, 255, 20}, kDefencesLabel};
 
 inline constexpr Place kBatchSizeEntryPlace = {310, 370, 50, 20};
 
-struct SpinSpec {
+// A spin button: its number, where it stands, the values it offers and the setting it shows.
+struct SpinPlaceAndRange {
     int control;
     int x;
     int y;
@@ -70,7 +72,7 @@ inline constexpr int kSpinWidth = 50;
 inline constexpr int kSpinHeight = 25;
 
 // Spins 10 to 23 in number order: lines 1 to 13 of the settings file, then line 16.
-inline constexpr std::array<SpinSpec, 14> kSpins = {{
+inline constexpr std::array<SpinPlaceAndRange, 14> kSpins = {{
     {10, 170, 20, settings::kPawnRange, &settings::Settings::white_pawns},
     {11, 170, 60, settings::kPieceRange, &settings::Settings::white_knights},
     {12, 170, 100, settings::kPieceRange, &settings::Settings::white_bishops},
