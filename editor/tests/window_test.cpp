@@ -193,7 +193,7 @@ TEST_F(EditorTest, FirstProblemIsShownWithWhitesMovesListed) {
 TEST_F(EditorTest, OpenFollowsTheNumberInTheEntry) {
     std::vector<std::string> lines;
     for (int n = 1; n <= 8; ++n) {
-        lines.push_back(problem_line(kBareKings, "P" + std::to_string(n)));
+        lines.push_back(problem_line(kBareKings, numbered("P", n)));
     }
     struct Case {
         const char* typed;
@@ -213,8 +213,8 @@ TEST_F(EditorTest, OpenFollowsTheNumberInTheEntry) {
         close();
         EXPECT_EQ(run(), 0);
         EXPECT_EQ(gui->control(85)->enabled, c.enabled);
-        EXPECT_EQ(gui->text(99), "Задача №  " + std::to_string(c.shown));
-        EXPECT_EQ(gui->text(88).substr(0, 2), "P" + std::to_string(c.shown));
+        EXPECT_EQ(gui->text(99), numbered("Задача №  ", c.shown));
+        EXPECT_EQ(gui->text(88).substr(0, 2), numbered("P", c.shown));
     }
 }
 
