@@ -301,6 +301,25 @@ bool GtkProbe::is_enabled(int control) const {
     return record != nullptr && gtk_widget_is_sensitive(record->widget);
 }
 
+bool GtkProbe::has_focus(int control) const {
+    show();
+    const ControlRecord* record = state_.control(control);
+    if (record == nullptr) {
+        return false;
+    }
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(state_.window(record->window)->toplevel));
+    return focus != nullptr &&
+           (focus == record->widget || gtk_widget_is_ancestor(focus, record->widget));
+}
+
+bool GtkProbe::has_selected_text(int control) const {
+    show();
+    const ControlRecord* record = state_.control(control);
+    return record != nullptr && record->text_widget != nullptr &&
+           GTK_IS_EDITABLE(record->text_widget) &&
+           gtk_editable_get_selection_bounds(GTK_EDITABLE(record->text_widget), nullptr, nullptr);
+}
+
 Rect GtkProbe::bounds(int control) const {
     show();
     const ControlRecord* record = state_.control(control);

@@ -64,6 +64,10 @@ public:
     int control_count(int window) const;  // widgets in the window's control area
     bool has_control(int control) const;
     bool is_enabled(int control) const;
+    // Returns whether the control, or a widget inside it, has the keyboard focus of its window.
+    bool has_focus(int control) const;
+    // Returns whether part of the text of an entry or spin field is selected.
+    bool has_selected_text(int control) const;
     Rect bounds(int control) const;  // after layout, in the control area
     std::vector<std::string> list_rows(int control) const;
     std::vector<std::string> list_titles(int control) const;
