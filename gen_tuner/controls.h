@@ -14,6 +14,10 @@ inline constexpr int kWindow = 0;
 inline constexpr int kLabelFont = 0;
 inline constexpr std::string_view kLabelFontFamily = "Arial Black";
 inline constexpr int kLabelFontPoints = 10;
+// Where Arial Black is not installed, its stand-in (DejaVu Sans at 10 points) would cut the two
+// longest labels; this narrower face keeps every label whole.
+inline constexpr std::string_view kFallbackLabelFontFamily = "DejaVu Sans Condensed";
+inline constexpr int kFallbackLabelFontPoints = 9;
 inline constexpr int kWindowWidth = 800;
 inline constexpr int kWindowHeight = 600;
 
@@ -57,7 +61,8 @@ inline constexpr std::array<LabelPlace, 15> kLabels = {{
 }};
 inline constexpr LabelPlace kDefencesLabelPlace = {29, {40, 410, 255, 20}, kDefencesLabel};
 
-inline constexpr Place kBatchSizeEntryPlace = {310, 370, 50, 20};
+// Wide enough for every digit of a nine-digit batch size.
+inline constexpr Place kBatchSizeEntryPlace = {310, 370, 80, 20};
 
 // A spin button: its number, where it stands, the values it offers and the setting it shows.
 struct SpinPlaceAndRange {

@@ -8,7 +8,11 @@
 namespace gen_tuner {
 
 void GenTuner::start_up() {
-    gui_.load_font(kLabelFont, kLabelFontFamily, kLabelFontPoints);
+    if (gui_.has_font_family(kLabelFontFamily)) {
+        gui_.load_font(kLabelFont, kLabelFontFamily, kLabelFontPoints);
+    } else {
+        gui_.load_font(kLabelFont, kFallbackLabelFontFamily, kFallbackLabelFontPoints);
+    }
     gen_tuner_read_settings();
     gui_.open_window(kWindow,
                      {std::string(kWindowTitle), kWindowWidth, kWindowHeight, /*resizable=*/true});
