@@ -115,7 +115,7 @@ protected:
 
     // Script steps: the pointer goes where a user's would.
     void press(int control, int square_size = kSquareSize) {
-        const gui::Rect r = layout::control_bounds(control, square_size);
+        const gui::Rect r = layout::control_bounds(control, square_size, kPictureSide);
         gui->click_at(layout::kWindow, r.x + r.width / 2, r.y + r.height / 2);
     }
     void click_square(int col, int row, int square_size = kSquareSize) {
