@@ -80,6 +80,99 @@ Rect relative_bounds(GtkWidget* widget, GtkWidget* fixed) {
     return Rect{own.x - area.x, own.y - area.y, own.width, own.height};
 }
 
+Rect logical_extent(PangoLayout* layout, int x, int y) {
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(layout, nullptr, &logical);
+    return Rect{x + logical.x, y + logical.y, logical.width, logical.height};
+}
+
+// A GtkLabel, alone or inside a button, draws its text within its own allocation.
+ShownText label_text(GtkWidget* label, GtkWidget* fixed) {
+    gint x = 0;
+    gint y = 0;
+    gtk_label_get_layout_offsets(GTK_LABEL(label), &x, &y);  // in the fixed's window
+    GtkAllocation area;
+    gtk_widget_get_allocation(fixed, &area);
+    return ShownText{gtk_label_get_text(GTK_LABEL(label)),
+                     logical_extent(gtk_label_get_layout(GTK_LABEL(label)), x - area.x, y - area.y),
+                     relative_bounds(label, fixed)};
+}
+
+// A GtkEntry draws its text in a window of its own inside its frame, scrolled when it does not
+// fit.
+ShownText entry_text(GtkWidget* entry, GtkWidget* fixed) {
+    const Rect own = relative_bounds(entry, fixed);
+    gint x = 0;
+    gint y = 0;
+    gtk_entry_get_layout_offsets(GTK_ENTRY(entry), &x, &y);  // from the entry's corner
+    GdkWindow* text_window = gtk_entry_get_text_window(GTK_ENTRY(entry));
+    Rect room;
+    gdk_window_get_position(text_window, &room.x, &room.y);
+    gdk_drawable_get_size(text_window, &room.width, &room.height);
+    room.x += own.x;
+    room.y += own.y;
+    return ShownText{gtk_entry_get_text(GTK_ENTRY(entry)),
+                     logical_extent(gtk_entry_get_layout(GTK_ENTRY(entry)), own.x + x, own.y + y),
+                     room};
+}
+
+// Every cell of a list: the renderer draws its text inside its padding within the cell, and
+// only what lies inside the view shows.
+std::vector<ShownText> list_texts(const ControlRecord& list, GtkWidget* fixed) {
+    std::vector<ShownText> texts;
+    GtkTreeView* view = GTK_TREE_VIEW(gtk_bin_get_child(GTK_BIN(list.widget)));
+    const Rect origin = relative_bounds(GTK_WIDGET(view), fixed);
+    GtkTreeModel* model = GTK_TREE_MODEL(list.rows);
+    GtkTreeIter row;
+    for (gboolean more = gtk_tree_model_get_iter_first(model, &row); more;
+         more = gtk_tree_model_iter_next(model, &row)) {
+        const std::unique_ptr<GtkTreePath, decltype(&gtk_tree_path_free)> path(
+            gtk_tree_model_get_path(model, &row), gtk_tree_path_free);
+        for (int i = 0; GtkTreeViewColumn* column = gtk_tree_view_get_column(view, i); ++i) {
+            gchar* cell_text = nullptr;
+            gtk_tree_model_get(model, &row, i, &cell_text, -1);
+            const GCharPtr text(cell_text);
+            GdkRectangle cell;
+            gtk_tree_view_get_cell_area(view, path.get(), column, &cell);
+            gint x = 0;
+            gint y = 0;
+            gtk_tree_view_convert_bin_window_to_widget_coords(view, cell.x, cell.y, &x, &y);
+            const GListPtr renderers(gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column)));
+            gint pad_x = 0;
+            gint pad_y = 0;
+            gtk_cell_renderer_get_padding(GTK_CELL_RENDERER(renderers.get()->data), &pad_x, &pad_y);
+            const GObjectPtr<PangoLayout> layout(
+                gtk_widget_create_pango_layout(GTK_WIDGET(view), text ? text.get() : ""));
+            Rect extent = logical_extent(layout.get(), origin.x + x + pad_x, origin.y + y);
+            extent.y += (cell.height - extent.height) / 2;
+            Rect room{origin.x + x + pad_x, origin.y + y, cell.width - 2 * pad_x, cell.height};
+            room.width = std::min(room.width, origin.x + origin.width - room.x);
+            texts.push_back(ShownText{text ? text.get() : "", extent, room});
+        }
+    }
+    return texts;
+}
+
+ControlKind shown_kind(GtkControlKind kind) {
+    switch (kind) {
+    case GtkControlKind::Button:
+        return ControlKind::Button;
+    case GtkControlKind::Label:
+        return ControlKind::Label;
+    case GtkControlKind::Entry:
+        return ControlKind::Entry;
+    case GtkControlKind::Image:
+        return ControlKind::Image;
+    case GtkControlKind::List:
+        return ControlKind::List;
+    case GtkControlKind::Combo:
+        return ControlKind::Combo;
+    case GtkControlKind::Spin:
+        return ControlKind::Spin;
+    }
+    return ControlKind::Label;
+}
+
 }  // namespace
 
 GtkProbe::GtkProbe(GtkGui& gui) : state_(*gui.state_) {}
@@ -328,6 +421,47 @@ Rect GtkProbe::bounds(int control) const {
     }
     settle_display();
     return relative_bounds(record->widget, state_.window(record->window)->fixed);
+}
+
+std::vector<ShownControl> GtkProbe::shown_controls(int window) const {
+    show();
+    std::vector<ShownControl> shown;
+    const WindowRecord* owner = state_.window(window);
+    if (owner == nullptr) {
+        return shown;
+    }
+    for (const auto& [number, record] : state_.controls) {
+        if (record->window != window) {
+            continue;
+        }
+        ShownControl control;
+        control.number = number;
+        control.kind = shown_kind(record->kind);
+        control.bounds = relative_bounds(record->widget, owner->fixed);
+        control.painted = control.bounds;
+        switch (record->kind) {
+        case GtkControlKind::Label:
+            control.texts.push_back(label_text(record->text_widget, owner->fixed));
+            control.painted =
+                control.texts.back().text.empty() ? Rect{} : control.texts.back().extent;
+            break;
+        case GtkControlKind::Button:
+            control.texts.push_back(label_text(record->text_widget, owner->fixed));
+            break;
+        case GtkControlKind::Entry:
+        case GtkControlKind::Spin:
+            control.texts.push_back(entry_text(record->text_widget, owner->fixed));
+            break;
+        case GtkControlKind::List:
+            control.texts = list_texts(*record, owner->fixed);
+            break;
+        case GtkControlKind::Image:
+        case GtkControlKind::Combo:
+            break;
+        }
+        shown.push_back(std::move(control));
+    }
+    return shown;
 }
 
 std::vector<std::string> GtkProbe::list_rows(int control) const {
