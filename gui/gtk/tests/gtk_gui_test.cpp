@@ -212,6 +212,25 @@ TEST_F(GtkGuiTest, MessageBoxIsCentredOnTheScreenWithOkFocused) {
     EXPECT_EQ(probe_->pixel(100, 25, 25), kBlue);
 }
 
+// A window manager's title bar takes about 110 pixels beside the title for its icon, its buttons
+// and margins; a box made for its text alone cut «Неверно » to «Нев… но».
+TEST_F(GtkGuiTest, MessageBoxLeavesItsTitleBarRoomForTheTitle) {
+    show_square();
+    const std::pair<const char*, const char*> boxes[] = {
+        {"Неверно ", "Королю пат !"},
+        {"Превращение", "Выбери фигуру внизу-слева"},
+        {"", "Правильно!"},
+    };
+    for (const auto& [title, text] : boxes) {
+        SCOPED_TRACE(title);
+        probe_->answer_next_dialog(GtkProbe::Answer::PressReturn);
+        gui_->message_box(title, text);
+        const GtkProbe::DialogFacts& box = probe_->last_dialog();
+        ASSERT_TRUE(box.seen);
+        EXPECT_GE(box.on_screen.width - box.title_width, 150);
+    }
+}
+
 TEST_F(GtkGuiTest, MessageBoxWithoutAnyWindowStillWorks) {
     probe_->answer_next_dialog(GtkProbe::Answer::PressReturn);
     gui_->message_box("", "Правильно!");

@@ -313,6 +313,12 @@ int GtkProbe::watch_dialogs(void* data) {
     DialogFacts& facts = probe.facts_;
     facts.seen = true;
     facts.title = gtk_window_get_title(GTK_WINDOW(dialog));
+    const GObjectPtr<PangoLayout> title(
+        gtk_widget_create_pango_layout(dialog, facts.title.c_str()));
+    const FontDescPtr bold(pango_font_description_copy(gtk_widget_get_style(dialog)->font_desc));
+    pango_font_description_set_weight(bold.get(), PANGO_WEIGHT_BOLD);
+    pango_layout_set_font_description(title.get(), bold.get());
+    pango_layout_get_pixel_size(title.get(), &facts.title_width, nullptr);
     GdkWindow* frame = gtk_widget_get_window(dialog);
     gdk_window_get_origin(frame, &facts.on_screen.x, &facts.on_screen.y);
     gdk_drawable_get_size(frame, &facts.on_screen.width, &facts.on_screen.height);

@@ -66,7 +66,8 @@ public:
     struct DialogFacts {
         bool seen = false;
         std::string title;
-        std::string text;  // message boxes
+        int title_width = 0;  // in the dialog's font made bold, as title bars show titles
+        std::string text;     // message boxes
         bool is_info = false;
         bool ok_has_focus = false;
         Rect on_screen;
