@@ -15,6 +15,7 @@
 #include "editor/editor.h"
 #include "editor/layout.h"
 #include "editor/texts.h"
+#include "gen_tuner/controls.h"
 #include "gen_tuner/gen_tuner.h"
 #include "generator/generator.h"
 #include "generator/status_texts.h"
@@ -94,7 +95,10 @@ const std::vector<Program>& programs() {
          }},
         {"gen_tuner",
          [](gui::Gui& gui) { return std::make_unique<gen_tuner::GenTuner>(gui)->gen_tuner_main(); },
-         [] { return std::vector<LongestText>{}; }},
+         [] {
+             // The widest of the first-move list's words.
+             return std::vector<LongestText>{{gen_tuner::kFirstMoveList, "король"}};
+         }},
     };
     return all;
 }

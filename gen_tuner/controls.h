@@ -96,7 +96,8 @@ inline constexpr std::array<SpinPlaceAndRange, 14> kSpins = {{
 static_assert(kSpins.front().control == kFirstSpin && kSpins.back().control == kLastSpin);
 static_assert(kSpins.size() == kLastSpin - kFirstSpin + 1);
 
-inline constexpr Place kFirstMoveListPlace = {170, 330, 70, 25};
+// Wide enough for «король» beside the arrow.
+inline constexpr Place kFirstMoveListPlace = {170, 330, 76, 25};
 inline constexpr Place kSaveButtonPlace = {40, 480, 170, 30};
 
 constexpr bool is_spin(int control) {

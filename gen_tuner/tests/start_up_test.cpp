@@ -60,7 +60,7 @@ constexpr ExpectedControl kLayout[] = {
     {28, ControlKind::Label, {40, 370, 250, 20}, "Генерировать позиций для анализа -"},
     {29, ControlKind::Label, {40, 410, 255, 20}, "Черные имеют ходов-защит не менее -"},
     {30, ControlKind::Button, {40, 480, 170, 30}, "Сохранить"},
-    {31, ControlKind::Combo, {170, 330, 70, 25}, "ладья"},
+    {31, ControlKind::Combo, {170, 330, 76, 25}, "ладья"},
     {32, ControlKind::Entry, {310, 370, 80, 20}, "25"},
 };
 

@@ -153,6 +153,23 @@ std::vector<ShownText> list_texts(const ControlRecord& list, GtkWidget* fixed) {
     return texts;
 }
 
+// A drop-down list shows its chosen item in a cell view beside its arrow.
+ShownText combo_text(GtkWidget* combo, GtkWidget* fixed) {
+    const GCharPtr chosen(gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(combo)));
+    GtkWidget* view = gtk_bin_get_child(GTK_BIN(combo));
+    const Rect room = relative_bounds(view, fixed);
+    const GObjectPtr<PangoLayout> layout(
+        gtk_widget_create_pango_layout(view, chosen ? chosen.get() : ""));
+    const GListPtr renderers(gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(view)));
+    gint pad_x = 0;
+    gint pad_y = 0;
+    gtk_cell_renderer_get_padding(GTK_CELL_RENDERER(renderers.get()->data), &pad_x, &pad_y);
+    Rect extent = logical_extent(layout.get(), room.x + pad_x, room.y);
+    extent.y += (room.height - extent.height) / 2;
+    return ShownText{chosen ? chosen.get() : "", extent,
+                     Rect{room.x + pad_x, room.y, room.width - 2 * pad_x, room.height}};
+}
+
 ControlKind shown_kind(GtkControlKind kind) {
     switch (kind) {
     case GtkControlKind::Button:
@@ -461,8 +478,10 @@ std::vector<ShownControl> GtkProbe::shown_controls(int window) const {
         case GtkControlKind::List:
             control.texts = list_texts(*record, owner->fixed);
             break;
-        case GtkControlKind::Image:
         case GtkControlKind::Combo:
+            control.texts.push_back(combo_text(record->widget, owner->fixed));
+            break;
+        case GtkControlKind::Image:
             break;
         }
         shown.push_back(std::move(control));

@@ -90,7 +90,7 @@ public:
     bool has_selected_text(int control) const;
     Rect bounds(int control) const;  // after layout, in the control area
     // Returns every control of the window with the texts of its labels, buttons, entries, spin
-    // fields and list cells.
+    // fields, list cells and drop-down lists.
     std::vector<ShownControl> shown_controls(int window) const;
     std::vector<std::string> list_rows(int control) const;
     std::vector<std::string> list_titles(int control) const;
