@@ -195,7 +195,15 @@ ControlKind shown_kind(GtkControlKind kind) {
 GtkProbe::GtkProbe(GtkGui& gui) : state_(*gui.state_) {}
 
 bool GtkProbe::has_display() {
-    return gtk_init_check(nullptr, nullptr) != 0;
+    // An X server started without -noreset starts afresh whenever its last client leaves and
+    // refuses connections meanwhile; a test that starts in that moment tries again.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (gtk_init_check(nullptr, nullptr) != 0) {
+            return true;
+        }
+        g_usleep(100 * 1000);
+    }
+    return false;
 }
 
 void GtkProbe::settle() {
