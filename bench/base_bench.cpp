@@ -117,8 +117,10 @@ private:
     int measured_;
 };
 
+// No picture is loaded here, so the eraser keeps the palette's size.
 void press(gui::ScriptedGui& gui, int control, int s) {
-    const gui::Rect r = editor::layout::control_bounds(control, s);
+    const gui::Rect r =
+        editor::layout::control_bounds(control, s, editor::layout::kPaletteImageSize);
     gui.click_at(editor::layout::kWindow, r.x + r.width / 2, r.y + r.height / 2);
 }
 

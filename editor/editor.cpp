@@ -73,6 +73,7 @@ WindowEnd Editor::editor_window_start() {
 
 void Editor::create_editor_controls() {
     const int s = board_view.square_size;
+    const int eraser_width = gui_.image_size(layout::kEraserImage).width;
     // Every square starts empty; the first problem is drawn over them right after.
     for (std::int32_t col = 1; col <= 8; ++col) {
         for (std::int32_t row = 1; row <= 8; ++row) {
@@ -83,23 +84,24 @@ void Editor::create_editor_controls() {
                                       col * s, row * s, s, s, empty_square);
         }
     }
+    // The moves column holds a king's move whole ("Крe1-d2").
     const gui::ListColumn columns[] = {{std::string(texts::kMoveNumberColumn), 40},
-                                       {std::string(texts::kMoveColumn), 50}};
-    const gui::Rect list = layout::control_bounds(layout::kMoveList, s);
+                                       {std::string(texts::kMoveColumn), 55}};
+    const gui::Rect list = layout::control_bounds(layout::kMoveList, s, eraser_width);
     gui_.create_list(layout::kWindow, layout::kMoveList, list.x, list.y, list.width, list.height,
                      columns);
     board_view.draw_coordinates();
 
     const auto button = [&](int control, std::string_view text) {
-        const gui::Rect r = layout::control_bounds(control, s);
+        const gui::Rect r = layout::control_bounds(control, s, eraser_width);
         gui_.create_button(layout::kWindow, control, r.x, r.y, r.width, r.height, text);
     };
     const auto label = [&](int control, std::string_view text) {
-        const gui::Rect r = layout::control_bounds(control, s);
+        const gui::Rect r = layout::control_bounds(control, s, eraser_width);
         gui_.create_label(layout::kWindow, control, r.x, r.y, r.width, r.height, text);
     };
     const auto entry = [&](int control, std::string_view text) {
-        const gui::Rect r = layout::control_bounds(control, s);
+        const gui::Rect r = layout::control_bounds(control, s, eraser_width);
         gui_.create_entry(layout::kWindow, control, r.x, r.y, r.width, r.height, text);
     };
     entry(layout::kNumberEntry, "");
@@ -124,8 +126,9 @@ void Editor::create_editor_controls() {
 
 void Editor::create_piece_palette() {
     const int s = board_view.square_size;
+    const int eraser_width = gui_.image_size(layout::kEraserImage).width;
     for (const layout::PaletteEntry& entry : layout::kPalette) {
-        const gui::Rect r = layout::control_bounds(entry.control, s);
+        const gui::Rect r = layout::control_bounds(entry.control, s, eraser_width);
         gui_.create_image_control(layout::kWindow, entry.control, r.x, r.y, r.width, r.height,
                                   entry.image);
     }

@@ -15,9 +15,9 @@ namespace editor {
 // "e2-e4\n", and "Фe7-e8\n" for a promotion to a queen).
 std::string key_line(const rules::Move& move);
 
-// The search runs on the library's key judge (rules::find_mate_in_two_keys): its second level is
-// what the editor's design calls test_key_move, and its mate-in-one test, made after every
-// legal reply, is editor_white_mates_in_one. The editor adds the count and the report.
+// The search is the library's plain key search (rules::find_mate_in_two_keys): each legal first
+// move of White is made, then every legal reply of Black, and after each reply White must mate
+// in one. The editor adds the count and the report.
 class KeySearch {
 public:
     explicit KeySearch(rules::Position& position) : position_(position) {}

@@ -58,6 +58,10 @@ inline constexpr int kEraserImage = kPalette.back().image;
 // The piece images are scaled to this; the eraser keeps the size of its file.
 inline constexpr int kPaletteImageSize = 30;
 
+inline constexpr int kMoveListWidth = 120;
+inline constexpr int kMoveListGap = 10;  // between the palette and a list moved beside it
+inline constexpr int kRowHeight = 25;    // the texts, entries and buttons above and below the board
+
 // Returns the palette entry of a control, or nullptr for any other control.
 constexpr const PaletteEntry* palette_entry(int control) {
     for (const PaletteEntry& entry : kPalette) {
@@ -68,42 +72,62 @@ constexpr const PaletteEntry* palette_entry(int control) {
     return nullptr;
 }
 
-// The place of a control other than the squares and coordinate labels, for square size s, as
-// given at creation (an image control with a picture takes the picture's size instead).
-constexpr gui::Rect control_bounds(int control, int s) {
-    const int top = s / 2;
+// The right edge of the palette's second column, whose eraser is eraser_width wide.
+constexpr int palette_right(int s, int eraser_width) {
+    return 9 * s + 70 + std::max(kPaletteImageSize, eraser_width);
+}
+
+// The move list stands 11 squares from the window's left edge, or beside the palette where it
+// would cover the palette there (small squares, a wide eraser).
+constexpr int move_list_x(int s, int eraser_width) {
+    const int beside_palette = palette_right(s, eraser_width);
+    return 11 * s >= beside_palette ? 11 * s : beside_palette + kMoveListGap;
+}
+
+// The row above the board stands half a square above it, and higher where a square is too
+// small for the row: the author entry would cover the top of the board.
+constexpr int top_row_y(int s) {
+    return std::min(s / 2, s - kRowHeight);
+}
+
+// The place of a control other than the squares and coordinate labels, for square size s and an
+// eraser picture eraser_width wide, as given at creation (an image control with a picture takes
+// the picture's size instead). The problem number shows seven digits, the number entry takes
+// seven; the author's caption and entry make room for them.
+constexpr gui::Rect control_bounds(int control, int s, int eraser_width) {
+    const int top = top_row_y(s);
     constexpr int kBottom = 660;
     switch (control) {
     case kMoveList:
-        return {11 * s, s, 115, 8 * s};
+        return {move_list_x(s, eraser_width), s, kMoveListWidth, 8 * s};
     case kNumberEntry:
-        return {s, kBottom, 50, 25};
+        return {s, kBottom, 64, kRowHeight};
     case kOpenButton:
-        return {s + 60, kBottom, 70, 25};
+        return {s + 68, kBottom, 67, kRowHeight};
     case kPieceCountLabel:
-        return {s + 355, top, 80, 25};
+        return {s + 355, top, 80, kRowHeight};
     case kAuthorCaption:
-        return {s + 115, top, 40, 25};
+        return {s + 128, top, 40, kRowHeight};
     case kAuthorEntry:
-        return {s + 160, top, 180, 25};
+        return {s + 170, top, 170, kRowHeight};
     case kSaveButton:
-        return {s + 240, kBottom, 90, 25};
+        return {s + 240, kBottom, 90, kRowHeight};
     case kClearButton:
-        return {s + 340, kBottom, 90, 25};
+        return {s + 340, kBottom, 90, kRowHeight};
     case kProblemCountLabel:
-        return {s + 445, top, 170, 25};
+        return {s + 445, top, 170, kRowHeight};
     case kSpareLabel:
-        return {300, 10, 300, 25};
+        return {300, 10, 300, kRowHeight};
     case kNextButton:
-        return {s + 440, kBottom, 90, 25};
+        return {s + 440, kBottom, 90, kRowHeight};
     case kSaveImageButton:
-        return {s + 540, kBottom, 170, 25};
+        return {s + 540, kBottom, 170, kRowHeight};
     case kCheckButton:
-        return {s + 140, kBottom, 90, 25};
+        return {s + 140, kBottom, 90, kRowHeight};
     case kProblemNumberLabel:
-        return {s, top, 100, 25};
+        return {s, top, 126, kRowHeight};
     case kDeleteButton:
-        return {s + 720, kBottom, 90, 25};
+        return {s + 720, kBottom, 90, kRowHeight};
     default:
         break;
     }
@@ -131,16 +155,10 @@ inline constexpr int kRightMargin = 10;
 // The inner width of window 0: 13 squares, or more when a control would not show whole. The
 // eraser takes the width of its picture.
 constexpr int window_width(int s, int eraser_width) {
-    int right = 0;
+    int right = palette_right(s, eraser_width);
     for (const int control : kFormControls) {
-        const gui::Rect bounds = control_bounds(control, s);
+        const gui::Rect bounds = control_bounds(control, s, eraser_width);
         right = std::max(right, bounds.x + bounds.width);
-    }
-    for (const PaletteEntry& entry : kPalette) {
-        const gui::Rect bounds = control_bounds(entry.control, s);
-        const int width =
-            entry.control == kEraserControl ? std::max(bounds.width, eraser_width) : bounds.width;
-        right = std::max(right, bounds.x + width);
     }
     return std::max(13 * s, right + kRightMargin);
 }

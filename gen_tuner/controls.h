@@ -14,6 +14,10 @@ inline constexpr int kWindow = 0;
 inline constexpr int kLabelFont = 0;
 inline constexpr std::string_view kLabelFontFamily = "Arial Black";
 inline constexpr int kLabelFontPoints = 10;
+// Where Arial Black is not installed, its stand-in (DejaVu Sans at 10 points) would cut the two
+// longest labels; this narrower face keeps every label whole.
+inline constexpr std::string_view kFallbackLabelFontFamily = "DejaVu Sans Condensed";
+inline constexpr int kFallbackLabelFontPoints = 9;
 inline constexpr int kWindowWidth = 800;
 inline constexpr int kWindowHeight = 600;
 
@@ -30,14 +34,15 @@ struct Place {
     int height;
 };
 
-struct LabelSpec {
+// A label: its number, where it stands and what it says.
+struct LabelPlace {
     int control;
     Place place;
     std::string_view text;
 };
 
 // Labels 0 to 9 and 24 to 28, created in this order before the entry; label 29 comes after it.
-inline constexpr std::array<LabelSpec, 15> kLabels = {{
+inline constexpr std::array<LabelPlace, 15> kLabels = {{
     {0, {30, 20, 120, 20}, kWhitePawnsLabel},
     {1, {30, 60, 120, 20}, kWhiteKnightsLabel},
     {2, {30, 100, 120, 20}, kWhiteBishopsLabel},
@@ -54,11 +59,13 @@ inline constexpr std::array<LabelSpec, 15> kLabels = {{
     {27, {40, 330, 120, 20}, kFirstMoveLabel},
     {28, {40, 370, 250, 20}, kBatchSizeLabel},
 }};
-inline constexpr LabelSpec kDefencesLabelSpec = {29, {40, 410, 255, 20}, kDefencesLabel};
+inline constexpr LabelPlace kDefencesLabelPlace = {29, {40, 410, 255, 20}, kDefencesLabel};
 
-inline constexpr Place kBatchSizeEntryPlace = {310, 370, 50, 20};
+// Wide enough for every digit of a nine-digit batch size.
+inline constexpr Place kBatchSizeEntryPlace = {310, 370, 80, 20};
 
-struct SpinSpec {
+// A spin button: its number, where it stands, the values it offers and the setting it shows.
+struct SpinPlaceAndRange {
     int control;
     int x;
     int y;
@@ -70,7 +77,7 @@ inline constexpr int kSpinWidth = 50;
 inline constexpr int kSpinHeight = 25;
 
 // Spins 10 to 23 in number order: lines 1 to 13 of the settings file, then line 16.
-inline constexpr std::array<SpinSpec, 14> kSpins = {{
+inline constexpr std::array<SpinPlaceAndRange, 14> kSpins = {{
     {10, 170, 20, settings::kPawnRange, &settings::Settings::white_pawns},
     {11, 170, 60, settings::kPieceRange, &settings::Settings::white_knights},
     {12, 170, 100, settings::kPieceRange, &settings::Settings::white_bishops},
@@ -89,7 +96,8 @@ inline constexpr std::array<SpinSpec, 14> kSpins = {{
 static_assert(kSpins.front().control == kFirstSpin && kSpins.back().control == kLastSpin);
 static_assert(kSpins.size() == kLastSpin - kFirstSpin + 1);
 
-inline constexpr Place kFirstMoveListPlace = {170, 330, 70, 25};
+// Wide enough for «король» beside the arrow.
+inline constexpr Place kFirstMoveListPlace = {170, 330, 76, 25};
 inline constexpr Place kSaveButtonPlace = {40, 480, 170, 30};
 
 constexpr bool is_spin(int control) {

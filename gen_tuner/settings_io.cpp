@@ -10,7 +10,7 @@ void GenTuner::gen_tuner_read_settings() {
 
 bool GenTuner::save_settings() {
     settings::Settings shown;
-    for (const SpinSpec& spin : kSpins) {
+    for (const SpinPlaceAndRange& spin : kSpins) {
         shown.*spin.setting = gui_.spin_value(spin.control);
     }
     shown.first_move = gui_.text(kFirstMoveList);

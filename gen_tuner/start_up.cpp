@@ -8,7 +8,11 @@
 namespace gen_tuner {
 
 void GenTuner::start_up() {
-    gui_.load_font(kLabelFont, kLabelFontFamily, kLabelFontPoints);
+    if (gui_.has_font_family(kLabelFontFamily)) {
+        gui_.load_font(kLabelFont, kLabelFontFamily, kLabelFontPoints);
+    } else {
+        gui_.load_font(kLabelFont, kFallbackLabelFontFamily, kFallbackLabelFontPoints);
+    }
     gen_tuner_read_settings();
     gui_.open_window(kWindow,
                      {std::string(kWindowTitle), kWindowWidth, kWindowHeight, /*resizable=*/true});
@@ -18,7 +22,7 @@ void GenTuner::start_up() {
 
 // Labels, the entry, the last label, the spins, the list, the button: the dialog's order.
 void GenTuner::create_controls() {
-    for (const LabelSpec& label : kLabels) {
+    for (const LabelPlace& label : kLabels) {
         gui_.create_label(kWindow, label.control, label.place.x, label.place.y, label.place.width,
                           label.place.height, label.text);
         gui_.set_font(label.control, kLabelFont);
@@ -27,12 +31,12 @@ void GenTuner::create_controls() {
     gui_.create_entry(kWindow, kBatchSizeEntry, kBatchSizeEntryPlace.x, kBatchSizeEntryPlace.y,
                       kBatchSizeEntryPlace.width, kBatchSizeEntryPlace.height,
                       std::to_string(setting_values.batch_size));
-    const LabelSpec& defences = kDefencesLabelSpec;
+    const LabelPlace& defences = kDefencesLabelPlace;
     gui_.create_label(kWindow, defences.control, defences.place.x, defences.place.y,
                       defences.place.width, defences.place.height, defences.text);
     gui_.set_font(defences.control, kLabelFont);
 
-    for (const SpinSpec& spin : kSpins) {
+    for (const SpinPlaceAndRange& spin : kSpins) {
         gui_.create_spin(kWindow, spin.control, spin.x, spin.y, kSpinWidth, kSpinHeight,
                          spin.range.lower, spin.range.upper);
         // The spin brings a value outside its range to the nearest bound.
@@ -52,7 +56,7 @@ void GenTuner::create_controls() {
 }
 
 void GenTuner::show_setting_values() {
-    for (const SpinSpec& spin : kSpins) {
+    for (const SpinPlaceAndRange& spin : kSpins) {
         gui_.set_text(spin.control, std::to_string(setting_values.*spin.setting));
     }
 }

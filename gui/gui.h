@@ -162,6 +162,9 @@ public:
     virtual bool load_font(int font, std::string_view family, int points) = 0;
     // Shows the control's text in a loaded font.
     virtual void set_font(int control, int font) = 0;
+    // Returns whether a font of the family (any case) is installed, rather than one the system
+    // would put in its place.
+    virtual bool has_font_family(std::string_view family) const = 0;
 
     // Images
 

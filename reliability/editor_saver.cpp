@@ -57,7 +57,9 @@ private:
         ++round_;
         type_text(editor::layout::kNumberEntry, "1");
         click(editor::layout::kOpenButton);
-        type_text(editor::layout::kAuthorEntry, "r" + std::to_string(round_));
+        std::string author = "r";
+        author += std::to_string(round_);
+        type_text(editor::layout::kAuthorEntry, author);
         click(editor::layout::kCheckButton);
         click(editor::layout::kSaveButton);
     }

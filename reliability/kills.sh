@@ -274,7 +274,9 @@ editor_program_kills() {
         save_problem_1_as_killed "$window"
         e2e_expect_exit 137
         if [[ $call == rename ]]; then
-            grep -q "rename(\"$PWD/\.base\.pos\.[^\"]*\", \"$PWD/base\.pos\")" "$log" ||
+            # Interrupted by another thread's call, strace ends the line "<unfinished ...>".
+            grep -qE "rename\(\"$PWD/\.base\.pos\.[^\"]*\", \"$PWD/base\.pos\"(\)| <unfinished)" \
+                "$log" ||
                 e2e_fail "the editor was killed on another rename: $(grep rename "$log")"
         fi
         if cmp -s base.pos reference.pos; then

@@ -90,6 +90,9 @@ run_case() {
     local program=$1 case=$2 window exe_var=E2E_EXE_$1 seen started
     rel_case_dir "$case-$program"
     rel_settings "$s"
+    # The generator would soon draw problems over the empty squares looked at; with its first
+    # move made by a pawn and no White pawn, it accepts none.
+    [[ $program == generator ]] && sed -i '14s/.*/пешка/' set_figure.txt
     printf '%s\n' "$problem" >base.pos
     cp base.pos before.pos
     make_pictures "$case"

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config python3
     libgtest-dev libgmock-dev googletest
-    libgtk2.0-dev libjpeg62-turbo-dev fonts-dejavu-core
+    libgtk2.0-dev libjpeg62-turbo-dev fonts-dejavu-core fonts-dejavu-extra
     xvfb xauth xdotool imagemagick libx11-dev strace
     dbus dbus-daemon python3-pyatspi libatk-adaptor at-spi2-core
     clang libclang-rt-14-dev clang-format

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the suite, prepares the working folder run/ once (pictures,
-# settings, the sample problem base) and starts the trainer in it.
+# Installs what is missing, builds the four programs and the square pictures, prepares the
+# working folder run/ once (pictures, settings, the sample problem base) and starts the trainer
+# in it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)"
+# Only the four programs and the square pictures: the tests, fuzzers and benchmarks are for
+# scripts/test-all.sh.
+cmake --build "$build" -j"$(nproc)" --target trainer editor generator gen_tuner pictures
 
 work="$root/run"
 mkdir -p "$work/Image"

@@ -33,8 +33,9 @@ constexpr gui::Rect author_area(std::int32_t s) {
 constexpr gui::Rect problem_count_area(std::int32_t s) {
     return {s + 400, s / 2, 170, 25};
 }
+// Wide enough for a seven-digit problem number.
 constexpr gui::Rect problem_number_area(std::int32_t s) {
-    return {s, s / 2, 120, 25};
+    return {s, s / 2, 130, 25};
 }
 inline constexpr gui::Rect kNextButtonArea{275, 660, 90, 25};
 inline constexpr gui::Rect kSaveImageButtonArea{385, 660, 170, 25};

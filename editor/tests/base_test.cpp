@@ -47,8 +47,7 @@ TEST_F(BaseTest, SaveOverTheProblemShownReplacesItsLine) {
         restart();
         std::vector<std::string> lines;
         for (int n = 1; n <= 5; ++n) {
-            lines.push_back(
-                problem_line(n == c.opened ? kQueenKey : kBareKings, "P" + std::to_string(n)));
+            lines.push_back(problem_line(n == c.opened ? kQueenKey : kBareKings, numbered("P", n)));
         }
         write_base(lines);
         open_number(std::to_string(c.opened));
@@ -60,7 +59,7 @@ TEST_F(BaseTest, SaveOverTheProblemShownReplacesItsLine) {
         lines[static_cast<std::size_t>(c.opened - 1)] = problem_line(kQueenKey, "Иванов");
         EXPECT_EQ(base_lines(), lines);
         EXPECT_EQ(message_texts(), (std::vector<std::string>{kQueenKeyReport, kSaved}));
-        EXPECT_EQ(text_of(99), "Задача №  " + std::to_string(c.shown_after));
+        EXPECT_EQ(text_of(99), numbered("Задача №  ", c.shown_after));
         EXPECT_EQ(text_of(93), "Всего задач - 5");
         EXPECT_FALSE(enabled(layout::kSaveButton));
         EXPECT_EQ(editor->new_problem_mode, 0);
@@ -142,7 +141,7 @@ TEST_F(BaseTest, SaveWritesACrLfBaseBackWithLf) {
 TEST_F(BaseTest, DeleteRewritesTheBaseAndStartsTheWindowAnew) {
     std::vector<std::string> lines;
     for (int n = 1; n <= 4; ++n) {
-        lines.push_back(problem_line(n == 3 ? kPawnKey : kBareKings, "P" + std::to_string(n)));
+        lines.push_back(problem_line(n == 3 ? kPawnKey : kBareKings, numbered("P", n)));
     }
     write_base(lines);
     press(108);  // Black queen: kept across the new window start

@@ -1,7 +1,8 @@
 #!/bin/bash
-# Drives the real editor under Xvfb: open a base, set up a position with the palette, check it,
-# save it as a new problem and look at the base file; then delete a problem, see the window
-# start anew on the shortened base and look at the file again; close.
+# Drives the real editor under Xvfb: open a base, press a key and save the problem shown, set up
+# a position with the palette, check it, save it as a new problem and look at the base file;
+# then delete a problem, see the window start anew on the shortened base and look at the file
+# again; close.
 source "$E2E_LIB"
 e2e_init
 editor=$E2E_EXE_editor
@@ -32,6 +33,15 @@ e2e_start "$editor"
 e2e_pick_file "Выберите файл базы, для редактирования" "$PWD/base.pos"
 window=$(e2e_wait_window "Мат в 2 хода")
 e2e_screenshot started "$window" >/dev/null
+
+# A key pressed before any click reaches no control: problem 1, checked and saved as shown,
+# keeps its author.
+e2e_key "$window" x
+e2e_click "$window" "$check_x" "$button_y"
+e2e_confirm_message "Результат" $'Позиция верна!\nМат:\nd6-d7'
+e2e_click "$window" "$save_x" "$button_y"
+e2e_confirm_message "" "Задача сохранена!"
+e2e_expect_eq "$(cat base.pos)" "$first"$'\n'"$second" "the base after saving problem 1 unchanged"
 
 # A new problem: clear the board, then White king a6, White queen f6, Black king b8.
 e2e_click "$window" "$clear_x" "$button_y"

@@ -32,6 +32,14 @@ inline std::string problem_line(std::string_view fen, std::string_view author = 
     return position->build_problem_line(author).text;
 }
 
+// A prefix followed by a decimal number ("P3", "Задача №  3"). Appended rather than added to a
+// temporary string, for which GCC 12 at -O3 warns of a false overlap (-Wrestrict).
+inline std::string numbered(std::string_view prefix, int number) {
+    std::string text(prefix);
+    text += std::to_string(number);
+    return text;
+}
+
 inline std::string joined_lines(const std::vector<std::string>& lines) {
     std::string bytes;
     for (const std::string& line : lines) {
@@ -107,7 +115,7 @@ protected:
 
     // Script steps: the pointer goes where a user's would.
     void press(int control, int square_size = kSquareSize) {
-        const gui::Rect r = layout::control_bounds(control, square_size);
+        const gui::Rect r = layout::control_bounds(control, square_size, kPictureSide);
         gui->click_at(layout::kWindow, r.x + r.width / 2, r.y + r.height / 2);
     }
     void click_square(int col, int row, int square_size = kSquareSize) {

@@ -54,21 +54,25 @@ TEST_F(EditorTest, WindowHoldsEveryControlAtItsPlace) {
         EXPECT_FALSE(window->shape.resizable);
         EXPECT_GE(window->shape.width, 13 * s);
 
+        // At 40 the row above the board moves up to clear it, and the move list stands beside
+        // the palette, whose eraser is 60 pixels wide here.
+        const int top = s == 40 ? 15 : s / 2;
+        const int list_x = s == 40 ? 9 * s + 70 + kPictureSide + 10 : 11 * s;
         const Expected expected[] = {
-            {65, K::List, {11 * s, s, 115, 8 * s}, ""},
-            {84, K::Entry, {s, 660, 50, 25}, ""},
-            {85, K::Button, {s + 60, 660, 70, 25}, "Открыть"},
-            {86, K::Label, {s + 355, s / 2, 80, 25}, "Фигур - 3"},
-            {87, K::Label, {s + 115, s / 2, 40, 25}, "Автор"},
-            {88, K::Entry, {s + 160, s / 2, 180, 25}, "Автор задачи        "},
+            {65, K::List, {list_x, s, 120, 8 * s}, ""},
+            {84, K::Entry, {s, 660, 64, 25}, ""},
+            {85, K::Button, {s + 68, 660, 67, 25}, "Открыть"},
+            {86, K::Label, {s + 355, top, 80, 25}, "Фигур - 3"},
+            {87, K::Label, {s + 128, top, 40, 25}, "Автор"},
+            {88, K::Entry, {s + 170, top, 170, 25}, "Автор задачи        "},
             {89, K::Button, {s + 240, 660, 90, 25}, "Сохранить"},
             {90, K::Button, {s + 340, 660, 90, 25}, "Очистить"},
-            {93, K::Label, {s + 445, s / 2, 170, 25}, "Всего задач - 1"},
+            {93, K::Label, {s + 445, top, 170, 25}, "Всего задач - 1"},
             {95, K::Label, {300, 10, 300, 25}, ""},
             {96, K::Button, {s + 440, 660, 90, 25}, "Следующая"},
             {97, K::Button, {s + 540, 660, 170, 25}, "Сохранить изображение"},
             {98, K::Button, {s + 140, 660, 90, 25}, "Проверить"},
-            {99, K::Label, {s, s / 2, 100, 25}, "Задача №  1"},
+            {99, K::Label, {s, top, 126, 25}, "Задача №  1"},
             {100, K::Button, {s + 720, 660, 90, 25}, "Удалить"},
             {101, K::Image, {9 * s + 35, 50, 30, 30}, ""},
             {106, K::Image, {9 * s + 35, 225, 30, 30}, ""},
@@ -98,9 +102,37 @@ TEST_F(EditorTest, WindowHoldsEveryControlAtItsPlace) {
         EXPECT_EQ(list->columns[0].title, "№");
         EXPECT_EQ(list->columns[0].width, 40);
         EXPECT_EQ(list->columns[1].title, "MOVE");
-        EXPECT_EQ(list->columns[1].width, 50);
+        EXPECT_EQ(list->columns[1].width, 55);
         for (const int unused : {82, 83, 91, 92, 94}) {
             EXPECT_EQ(gui->control(unused), nullptr) << unused;
+        }
+    }
+}
+
+// The move list keeps its place 11 squares from the left unless it would cover the palette, and
+// the row above the board keeps half a square above it unless it would cover the board; the
+// window holds both.
+TEST(EditorLayout, MoveListAndTopRowStayClearOfPaletteAndBoard) {
+    for (const int eraser_width : {30, 60}) {
+        for (int s = 40; s <= 70; ++s) {
+            SCOPED_TRACE(::testing::Message()
+                         << "square size " << s << ", eraser " << eraser_width);
+            const int palette_right = 9 * s + 70 + eraser_width;
+            const gui::Rect list = layout::control_bounds(layout::kMoveList, s, eraser_width);
+            EXPECT_GE(list.x, palette_right);
+            if (11 * s >= palette_right) {
+                EXPECT_EQ(list.x, 11 * s);
+            }
+            EXPECT_LE(list.x + list.width, layout::window_width(s, eraser_width));
+            for (const int control :
+                 {layout::kProblemNumberLabel, layout::kAuthorCaption, layout::kAuthorEntry,
+                  layout::kPieceCountLabel, layout::kProblemCountLabel}) {
+                const gui::Rect r = layout::control_bounds(control, s, eraser_width);
+                EXPECT_LE(r.y + r.height, s) << control;
+                if (s >= 50) {
+                    EXPECT_EQ(r.y, s / 2) << control;
+                }
+            }
         }
     }
 }
@@ -148,7 +180,9 @@ TEST_F(EditorTest, SquareSizeIsBroughtIntoTheDialogRange) {
         EXPECT_EQ(run(), 0);
         const int s = c.square_size;
         EXPECT_EQ(gui->control(1)->bounds, (gui::Rect{s, s, s, s}));
-        EXPECT_EQ(gui->control(65)->bounds, (gui::Rect{11 * s, s, 115, 8 * s}));
+        const gui::Rect list = gui->control(65)->bounds;
+        EXPECT_EQ(list.y, s);
+        EXPECT_EQ(list.height, 8 * s);
         EXPECT_TRUE(std::filesystem::exists("set_figure.txt"));
     }
 }
@@ -193,7 +227,7 @@ TEST_F(EditorTest, FirstProblemIsShownWithWhitesMovesListed) {
 TEST_F(EditorTest, OpenFollowsTheNumberInTheEntry) {
     std::vector<std::string> lines;
     for (int n = 1; n <= 8; ++n) {
-        lines.push_back(problem_line(kBareKings, "P" + std::to_string(n)));
+        lines.push_back(problem_line(kBareKings, numbered("P", n)));
     }
     struct Case {
         const char* typed;
@@ -213,8 +247,8 @@ TEST_F(EditorTest, OpenFollowsTheNumberInTheEntry) {
         close();
         EXPECT_EQ(run(), 0);
         EXPECT_EQ(gui->control(85)->enabled, c.enabled);
-        EXPECT_EQ(gui->text(99), "Задача №  " + std::to_string(c.shown));
-        EXPECT_EQ(gui->text(88).substr(0, 2), "P" + std::to_string(c.shown));
+        EXPECT_EQ(gui->text(99), numbered("Задача №  ", c.shown));
+        EXPECT_EQ(gui->text(88).substr(0, 2), numbered("P", c.shown));
     }
 }
 

@@ -60,8 +60,8 @@ constexpr ExpectedControl kLayout[] = {
     {28, ControlKind::Label, {40, 370, 250, 20}, "Генерировать позиций для анализа -"},
     {29, ControlKind::Label, {40, 410, 255, 20}, "Черные имеют ходов-защит не менее -"},
     {30, ControlKind::Button, {40, 480, 170, 30}, "Сохранить"},
-    {31, ControlKind::Combo, {170, 330, 70, 25}, "ладья"},
-    {32, ControlKind::Entry, {310, 370, 50, 20}, "25"},
+    {31, ControlKind::Combo, {170, 330, 76, 25}, "ладья"},
+    {32, ControlKind::Entry, {310, 370, 80, 20}, "25"},
 };
 
 TEST_F(GenTunerTest, OpensItsResizableWindowWithThirtyThreeControlsInPlace) {
@@ -92,18 +92,32 @@ TEST_F(GenTunerTest, OpensItsResizableWindowWithThirtyThreeControlsInPlace) {
     }
 }
 
-TEST_F(GenTunerTest, LabelsAloneUseArialBlackAtTenPoints) {
-    gui_.close(0);
-    EXPECT_EQ(run(), 0);
+TEST_F(GenTunerTest, LabelsAloneUseArialBlackOrANarrowerFaceWhereItIsMissing) {
+    const struct {
+        const char* name;
+        std::vector<std::string> installed;
+        std::pair<std::string, int> label_font;
+    } cases[] = {
+        {"Arial Black installed", {"DejaVu Sans", "Arial Black"}, {"Arial Black", 10}},
+        {"Arial Black missing",
+         {"DejaVu Sans", "DejaVu Sans Condensed"},
+         {"DejaVu Sans Condensed", 9}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gui_.set_installed_font_families(c.installed);
+        gui_.close(0);
+        EXPECT_EQ(run(), 0);
 
-    for (const ExpectedControl& expected : kLayout) {
-        SCOPED_TRACE("control " + std::to_string(expected.number));
-        const int font = control(expected.number).font;
-        if (expected.kind == ControlKind::Label) {
-            ASSERT_NE(font, -1);
-            EXPECT_EQ(gui_.font(font), (std::pair<std::string, int>{"Arial Black", 10}));
-        } else {
-            EXPECT_EQ(font, -1) << "only the labels change the font";
+        for (const ExpectedControl& expected : kLayout) {
+            SCOPED_TRACE("control " + std::to_string(expected.number));
+            const int font = control(expected.number).font;
+            if (expected.kind == ControlKind::Label) {
+                ASSERT_NE(font, -1);
+                EXPECT_EQ(gui_.font(font), c.label_font);
+            } else {
+                EXPECT_EQ(font, -1) << "only the labels change the font";
+            }
         }
     }
 }

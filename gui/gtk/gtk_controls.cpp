@@ -280,6 +280,19 @@ bool GtkGui::load_font(int font, std::string_view family, int points) {
     return true;
 }
 
+bool GtkGui::has_font_family(std::string_view family) const {
+    if (family.empty()) {
+        return false;
+    }
+    // Listed rather than matched: a match always finds some font, the family asked for or not.
+    const std::string name(family);
+    const FcPatternPtr pattern(FcPatternCreate());
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    const FcObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, nullptr));
+    const FcFontSetPtr fonts(FcFontList(nullptr, pattern.get(), objects.get()));
+    return fonts != nullptr && fonts->nfont > 0;
+}
+
 void GtkGui::set_font(int control, int font) {
     ControlRecord* record = state_->control(control);
     const auto description = state_->fonts.find(font);

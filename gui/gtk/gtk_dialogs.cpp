@@ -1,4 +1,5 @@
 // Modal dialogs: message boxes and the file-open and file-save choosers.
+#include <algorithm>
 #include <string>
 
 #include "gui/formats.h"
@@ -7,6 +8,10 @@
 
 namespace gui {
 namespace {
+
+// What a title bar takes beside its title: the window menu's icon, three buttons and margins
+// (about 110 pixels under openbox), with some to spare for other window managers.
+constexpr int kTitleBarRoom = 150;
 
 // Dialogs stay above the program's main window (the lowest number) when it is shown.
 GtkWindow* dialog_parent(const GtkState& state) {
@@ -90,6 +95,21 @@ std::optional<std::string> run_file_chooser(GtkState& state,
     return chosen;
 }
 
+// A window manager shortens a title that does not fit beside its icon and buttons; a box sized
+// for a short text alone («Королю пат !») showed «Неверно » as «Нев… но». Titles are drawn in
+// a bold face as a rule.
+void make_room_for_title(GtkWidget* dialog, const std::string& title) {
+    const GObjectPtr<PangoLayout> layout(gtk_widget_create_pango_layout(dialog, title.c_str()));
+    const FontDescPtr bold(pango_font_description_copy(gtk_widget_get_style(dialog)->font_desc));
+    pango_font_description_set_weight(bold.get(), PANGO_WEIGHT_BOLD);
+    pango_layout_set_font_description(layout.get(), bold.get());
+    int title_width = 0;
+    pango_layout_get_pixel_size(layout.get(), &title_width, nullptr);
+    GtkRequisition natural;
+    gtk_widget_size_request(dialog, &natural);
+    gtk_widget_set_size_request(dialog, std::max(natural.width, title_width + kTitleBarRoom), -1);
+}
+
 }  // namespace
 
 void GtkGui::message_box(std::string_view title, std::string_view text) {
@@ -97,7 +117,9 @@ void GtkGui::message_box(std::string_view title, std::string_view text) {
     GtkWidget* dialog =
         gtk_message_dialog_new(dialog_parent(*state_), GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
                                GTK_BUTTONS_OK, "%s", valid_utf8(text).c_str());
-    gtk_window_set_title(GTK_WINDOW(dialog), valid_utf8(title).c_str());
+    const std::string shown_title = valid_utf8(title);
+    gtk_window_set_title(GTK_WINDOW(dialog), shown_title.c_str());
+    make_room_for_title(dialog, shown_title);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     gtk_widget_grab_focus(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK));

@@ -70,6 +70,7 @@ public:
     int spin_value(int control) const override;
     bool load_font(int font, std::string_view family, int points) override;
     void set_font(int control, int font) override;
+    bool has_font_family(std::string_view family) const override;
     bool load_image(int image, const std::string& path) override;
     void scale_image(int image, int width, int height) override;
     Size image_size(int image) const override;

@@ -1,6 +1,7 @@
 // Owning handles for GLib, GObject and Pango resources; the only place that frees them.
 #pragma once
 
+#include <fontconfig/fontconfig.h>
 #include <glib-object.h>
 #include <glib.h>
 
@@ -28,6 +29,15 @@ struct GSListFree {
 struct FontDescFree {
     void operator()(PangoFontDescription* font) const { pango_font_description_free(font); }
 };
+struct FcPatternFree {
+    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+struct FcObjectSetFree {
+    void operator()(FcObjectSet* objects) const { FcObjectSetDestroy(objects); }
+};
+struct FcFontSetFree {
+    void operator()(FcFontSet* fonts) const { FcFontSetDestroy(fonts); }
+};
 
 // Owns one reference of a GObject (GdkPixbuf, GdkGC, ...).
 template <typename T>
@@ -37,6 +47,9 @@ using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
 // Owns a string that GLib or GTK allocated for the caller.
 using GCharPtr = std::unique_ptr<gchar, GFree>;
 using FontDescPtr = std::unique_ptr<PangoFontDescription, FontDescFree>;
+using FcPatternPtr = std::unique_ptr<FcPattern, FcPatternFree>;
+using FcObjectSetPtr = std::unique_ptr<FcObjectSet, FcObjectSetFree>;
+using FcFontSetPtr = std::unique_ptr<FcFontSet, FcFontSetFree>;
 // Owns the links of a list, not the data they point to.
 using GListPtr = std::unique_ptr<GList, GListFree>;
 using GSListPtr = std::unique_ptr<GSList, GSListFree>;

@@ -50,7 +50,12 @@ WindowRecord::~WindowRecord() {
 void GtkState::show_windows() {
     for (auto& [number, record] : windows) {
         if (!record->shown) {
+            // Shown, a window would give the focus to its first entry or spin with the text
+            // selected, and the user's first key would replace that text. With no control to
+            // take it, the focus waits for the user's click (or Tab) into a control.
+            gtk_container_set_focus_chain(GTK_CONTAINER(record->fixed), nullptr);
             gtk_widget_show_all(record->toplevel);
+            gtk_container_unset_focus_chain(GTK_CONTAINER(record->fixed));
             record->shown = true;
         }
     }

@@ -2,6 +2,7 @@
 #include "gui/testing/scripted_gui.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <ostream>
 
@@ -303,6 +304,21 @@ void ScriptedGui::set_font(int control, int font) {
     if (model != nullptr && fonts_.contains(font)) {
         model->font = font;
     }
+}
+
+bool ScriptedGui::has_font_family(std::string_view family) const {
+    const auto same = [family](const std::string& installed) {
+        return std::equal(installed.begin(), installed.end(), family.begin(), family.end(),
+                          [](char a, char b) {
+                              return std::tolower(static_cast<unsigned char>(a)) ==
+                                     std::tolower(static_cast<unsigned char>(b));
+                          });
+    };
+    return std::any_of(installed_font_families_.begin(), installed_font_families_.end(), same);
+}
+
+void ScriptedGui::set_installed_font_families(std::vector<std::string> families) {
+    installed_font_families_ = std::move(families);
 }
 
 std::optional<std::pair<std::string, int>> ScriptedGui::font(int font) const {

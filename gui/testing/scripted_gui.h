@@ -148,6 +148,9 @@ public:
     void push_random(int value);
     // Draws from this source whenever the queue is empty; it gets n and returns 0..n.
     void set_random_source(std::function<int(int)> source);
+    // Sets the font families that count as installed; at first those of the build machine,
+    // "DejaVu Sans" and "DejaVu Sans Condensed".
+    void set_installed_font_families(std::vector<std::string> families);
     // Runs when a message box is shown, while the model is as the program left it then.
     void on_message_box(std::function<void(const MessageBox&)> hook);
 
@@ -221,6 +224,7 @@ public:
     int spin_value(int control) const override;
     bool load_font(int font, std::string_view family, int points) override;
     void set_font(int control, int font) override;
+    bool has_font_family(std::string_view family) const override;
     bool load_image(int image, const std::string& path) override;
     void scale_image(int image, int width, int height) override;
     Size image_size(int image) const override;
@@ -288,6 +292,7 @@ private:
     std::map<int, ControlModel> controls_;
     std::map<int, ImageModel> images_;
     std::map<int, std::pair<std::string, int>> fonts_;
+    std::vector<std::string> installed_font_families_ = {"DejaVu Sans", "DejaVu Sans Condensed"};
     std::uint64_t next_creation_ = 0;
 
     std::deque<Action> script_;

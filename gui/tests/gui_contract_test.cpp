@@ -554,5 +554,14 @@ TEST_P(GuiContract, FontNeedsAFamilyAndASize) {
     EXPECT_EQ(gui().text(0), "Белых пешек");
 }
 
+TEST_P(GuiContract, InstalledFontFamiliesAreToldFromStandIns) {
+    // The DejaVu families are installed wherever the suite is built.
+    EXPECT_TRUE(gui().has_font_family("DejaVu Sans"));
+    EXPECT_TRUE(gui().has_font_family("dejavu sans condensed"))
+        << "a family's other name, any case";
+    EXPECT_FALSE(gui().has_font_family("No Such Family")) << "a stand-in is no installed font";
+    EXPECT_FALSE(gui().has_font_family(""));
+}
+
 }  // namespace
 }  // namespace gui

@@ -2,6 +2,7 @@
 #include "settings/settings_file.h"
 
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -34,9 +35,12 @@ TEST(ParseSettings, ReadsTheSixteenLinesInOrder) {
 }
 
 TEST(ParseSettings, ReadsLenientlyWhateverTheLineEnds) {
-    std::string crlf = kExample;
-    for (std::size_t at = crlf.find('\n'); at != std::string::npos; at = crlf.find('\n', at + 2)) {
-        crlf.insert(at, "\r");
+    std::string crlf;
+    for (const char c : std::string_view(kExample)) {
+        if (c == '\n') {
+            crlf += '\r';
+        }
+        crlf += c;
     }
     EXPECT_EQ(settings::parse_settings(crlf), settings::parse_settings(kExample));
 

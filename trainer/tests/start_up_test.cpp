@@ -78,7 +78,7 @@ TEST_F(StartUp, WindowAndControls) {
         {96, gui::ControlKind::Button, {275, 660, 90, 25}, "Следующая"},
         {97, gui::ControlKind::Button, {385, 660, 170, 25}, "Сохранить изображение"},
         {98, gui::ControlKind::Button, {575, 660, 70, 25}, "Вид"},
-        {99, gui::ControlKind::Label, {s, s / 2, 120, 25}, "Задача №  1"},
+        {99, gui::ControlKind::Label, {s, s / 2, 130, 25}, "Задача №  1"},
         {66, gui::ControlKind::Label, {s - 15, s + s / 2 - 3, 15, 15}, "8"},
         {81, gui::ControlKind::Label, {8 * s + s / 2 - 3, 9 * s + 5, 15, 15}, "h"},
     };

@@ -120,6 +120,28 @@ TEST_F(GtkGuiTest, ControlsBeyondTheEdgeDoNotGrowAFixedWindow) {
     EXPECT_EQ(probe_->list_titles(65), (std::vector<std::string>{"№", "MOVE"}));
 }
 
+TEST_F(GtkGuiTest, WindowShowsWithNoControlFocusedOrTextSelected) {
+    gui_->open_window(0, {"Мат в 2 хода", 400, 200});
+    // The entry first in the window's Tab order, as the editor's author entry is.
+    gui_->create_entry(0, 2, 10, 10, 180, 25, "Lichess 001Wz");
+    gui_->create_spin(0, 3, 10, 50, 50, 25, 0, 8);
+    gui_->create_button(0, 1, 10, 90, 90, 25, "Открыть");
+    gui_->set_text(3, "5");
+    probe_->show();
+    for (const int control : {1, 2, 3}) {
+        SCOPED_TRACE(control);
+        EXPECT_FALSE(probe_->has_focus(control)) << "a first key would go to it";
+        EXPECT_FALSE(probe_->has_selected_text(control)) << "a first key would replace it";
+    }
+
+    // The user's click gives the entry the focus, with its text as it was.
+    probe_->click_at(0, 100, 22, MouseButton::Left);
+    probe_->settle();
+    EXPECT_TRUE(probe_->has_focus(2));
+    EXPECT_FALSE(probe_->has_selected_text(2));
+    EXPECT_EQ(gui_->text(2), "Lichess 001Wz");
+}
+
 // Pixels on the screen
 
 TEST_F(GtkGuiTest, GrabShowsThePictureOfAControl) {
@@ -188,6 +210,25 @@ TEST_F(GtkGuiTest, MessageBoxIsCentredOnTheScreenWithOkFocused) {
     // The picture under the box shows again at once, without a grey hole.
     ASSERT_TRUE(gui_->grab_window_area(100, 0, 50, 50, 50, 50));
     EXPECT_EQ(probe_->pixel(100, 25, 25), kBlue);
+}
+
+// A window manager's title bar takes about 110 pixels beside the title for its icon, its buttons
+// and margins; a box made for its text alone cut «Неверно » to «Нев… но».
+TEST_F(GtkGuiTest, MessageBoxLeavesItsTitleBarRoomForTheTitle) {
+    show_square();
+    const std::pair<const char*, const char*> boxes[] = {
+        {"Неверно ", "Королю пат !"},
+        {"Превращение", "Выбери фигуру внизу-слева"},
+        {"", "Правильно!"},
+    };
+    for (const auto& [title, text] : boxes) {
+        SCOPED_TRACE(title);
+        probe_->answer_next_dialog(GtkProbe::Answer::PressReturn);
+        gui_->message_box(title, text);
+        const GtkProbe::DialogFacts& box = probe_->last_dialog();
+        ASSERT_TRUE(box.seen);
+        EXPECT_GE(box.on_screen.width - box.title_width, 150);
+    }
 }
 
 TEST_F(GtkGuiTest, MessageBoxWithoutAnyWindowStillWorks) {

@@ -80,12 +80,130 @@ Rect relative_bounds(GtkWidget* widget, GtkWidget* fixed) {
     return Rect{own.x - area.x, own.y - area.y, own.width, own.height};
 }
 
+Rect logical_extent(PangoLayout* layout, int x, int y) {
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(layout, nullptr, &logical);
+    return Rect{x + logical.x, y + logical.y, logical.width, logical.height};
+}
+
+// A GtkLabel, alone or inside a button, draws its text within its own allocation.
+ShownText label_text(GtkWidget* label, GtkWidget* fixed) {
+    gint x = 0;
+    gint y = 0;
+    gtk_label_get_layout_offsets(GTK_LABEL(label), &x, &y);  // in the fixed's window
+    GtkAllocation area;
+    gtk_widget_get_allocation(fixed, &area);
+    return ShownText{gtk_label_get_text(GTK_LABEL(label)),
+                     logical_extent(gtk_label_get_layout(GTK_LABEL(label)), x - area.x, y - area.y),
+                     relative_bounds(label, fixed)};
+}
+
+// A GtkEntry draws its text in a window of its own inside its frame, scrolled when it does not
+// fit.
+ShownText entry_text(GtkWidget* entry, GtkWidget* fixed) {
+    const Rect own = relative_bounds(entry, fixed);
+    gint x = 0;
+    gint y = 0;
+    gtk_entry_get_layout_offsets(GTK_ENTRY(entry), &x, &y);  // from the entry's corner
+    GdkWindow* text_window = gtk_entry_get_text_window(GTK_ENTRY(entry));
+    Rect room;
+    gdk_window_get_position(text_window, &room.x, &room.y);
+    gdk_drawable_get_size(text_window, &room.width, &room.height);
+    room.x += own.x;
+    room.y += own.y;
+    return ShownText{gtk_entry_get_text(GTK_ENTRY(entry)),
+                     logical_extent(gtk_entry_get_layout(GTK_ENTRY(entry)), own.x + x, own.y + y),
+                     room};
+}
+
+// Every cell of a list: the renderer draws its text inside its padding within the cell, and
+// only what lies inside the view shows.
+std::vector<ShownText> list_texts(const ControlRecord& list, GtkWidget* fixed) {
+    std::vector<ShownText> texts;
+    GtkTreeView* view = GTK_TREE_VIEW(gtk_bin_get_child(GTK_BIN(list.widget)));
+    const Rect origin = relative_bounds(GTK_WIDGET(view), fixed);
+    GtkTreeModel* model = GTK_TREE_MODEL(list.rows);
+    GtkTreeIter row;
+    for (gboolean more = gtk_tree_model_get_iter_first(model, &row); more;
+         more = gtk_tree_model_iter_next(model, &row)) {
+        const std::unique_ptr<GtkTreePath, decltype(&gtk_tree_path_free)> path(
+            gtk_tree_model_get_path(model, &row), gtk_tree_path_free);
+        for (int i = 0; GtkTreeViewColumn* column = gtk_tree_view_get_column(view, i); ++i) {
+            gchar* cell_text = nullptr;
+            gtk_tree_model_get(model, &row, i, &cell_text, -1);
+            const GCharPtr text(cell_text);
+            GdkRectangle cell;
+            gtk_tree_view_get_cell_area(view, path.get(), column, &cell);
+            gint x = 0;
+            gint y = 0;
+            gtk_tree_view_convert_bin_window_to_widget_coords(view, cell.x, cell.y, &x, &y);
+            const GListPtr renderers(gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column)));
+            gint pad_x = 0;
+            gint pad_y = 0;
+            gtk_cell_renderer_get_padding(GTK_CELL_RENDERER(renderers.get()->data), &pad_x, &pad_y);
+            const GObjectPtr<PangoLayout> layout(
+                gtk_widget_create_pango_layout(GTK_WIDGET(view), text ? text.get() : ""));
+            Rect extent = logical_extent(layout.get(), origin.x + x + pad_x, origin.y + y);
+            extent.y += (cell.height - extent.height) / 2;
+            Rect room{origin.x + x + pad_x, origin.y + y, cell.width - 2 * pad_x, cell.height};
+            room.width = std::min(room.width, origin.x + origin.width - room.x);
+            texts.push_back(ShownText{text ? text.get() : "", extent, room});
+        }
+    }
+    return texts;
+}
+
+// A drop-down list shows its chosen item in a cell view beside its arrow.
+ShownText combo_text(GtkWidget* combo, GtkWidget* fixed) {
+    const GCharPtr chosen(gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(combo)));
+    GtkWidget* view = gtk_bin_get_child(GTK_BIN(combo));
+    const Rect room = relative_bounds(view, fixed);
+    const GObjectPtr<PangoLayout> layout(
+        gtk_widget_create_pango_layout(view, chosen ? chosen.get() : ""));
+    const GListPtr renderers(gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(view)));
+    gint pad_x = 0;
+    gint pad_y = 0;
+    gtk_cell_renderer_get_padding(GTK_CELL_RENDERER(renderers.get()->data), &pad_x, &pad_y);
+    Rect extent = logical_extent(layout.get(), room.x + pad_x, room.y);
+    extent.y += (room.height - extent.height) / 2;
+    return ShownText{chosen ? chosen.get() : "", extent,
+                     Rect{room.x + pad_x, room.y, room.width - 2 * pad_x, room.height}};
+}
+
+ControlKind shown_kind(GtkControlKind kind) {
+    switch (kind) {
+    case GtkControlKind::Button:
+        return ControlKind::Button;
+    case GtkControlKind::Label:
+        return ControlKind::Label;
+    case GtkControlKind::Entry:
+        return ControlKind::Entry;
+    case GtkControlKind::Image:
+        return ControlKind::Image;
+    case GtkControlKind::List:
+        return ControlKind::List;
+    case GtkControlKind::Combo:
+        return ControlKind::Combo;
+    case GtkControlKind::Spin:
+        return ControlKind::Spin;
+    }
+    return ControlKind::Label;
+}
+
 }  // namespace
 
 GtkProbe::GtkProbe(GtkGui& gui) : state_(*gui.state_) {}
 
 bool GtkProbe::has_display() {
-    return gtk_init_check(nullptr, nullptr) != 0;
+    // An X server started without -noreset starts afresh whenever its last client leaves and
+    // refuses connections meanwhile; a test that starts in that moment tries again.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (gtk_init_check(nullptr, nullptr) != 0) {
+            return true;
+        }
+        g_usleep(100 * 1000);
+    }
+    return false;
 }
 
 void GtkProbe::settle() {
@@ -228,6 +346,12 @@ GtkProbe::DialogFacts facts_of(GtkWidget* dialog) {
     facts.title = gtk_window_get_title(GTK_WINDOW(dialog)) != nullptr
                       ? gtk_window_get_title(GTK_WINDOW(dialog))
                       : "";
+    const GObjectPtr<PangoLayout> title(
+        gtk_widget_create_pango_layout(dialog, facts.title.c_str()));
+    const FontDescPtr bold(pango_font_description_copy(gtk_widget_get_style(dialog)->font_desc));
+    pango_font_description_set_weight(bold.get(), PANGO_WEIGHT_BOLD);
+    pango_layout_set_font_description(title.get(), bold.get());
+    pango_layout_get_pixel_size(title.get(), &facts.title_width, nullptr);
     GdkWindow* frame = gtk_widget_get_window(dialog);
     gdk_window_get_origin(frame, &facts.on_screen.x, &facts.on_screen.y);
     gdk_drawable_get_size(frame, &facts.on_screen.width, &facts.on_screen.height);
@@ -337,6 +461,25 @@ bool GtkProbe::is_enabled(int control) const {
     return record != nullptr && gtk_widget_is_sensitive(record->widget);
 }
 
+bool GtkProbe::has_focus(int control) const {
+    show();
+    const ControlRecord* record = state_.control(control);
+    if (record == nullptr) {
+        return false;
+    }
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(state_.window(record->window)->toplevel));
+    return focus != nullptr &&
+           (focus == record->widget || gtk_widget_is_ancestor(focus, record->widget));
+}
+
+bool GtkProbe::has_selected_text(int control) const {
+    show();
+    const ControlRecord* record = state_.control(control);
+    return record != nullptr && record->text_widget != nullptr &&
+           GTK_IS_EDITABLE(record->text_widget) &&
+           gtk_editable_get_selection_bounds(GTK_EDITABLE(record->text_widget), nullptr, nullptr);
+}
+
 Rect GtkProbe::bounds(int control) const {
     show();
     const ControlRecord* record = state_.control(control);
@@ -345,6 +488,49 @@ Rect GtkProbe::bounds(int control) const {
     }
     settle_display();
     return relative_bounds(record->widget, state_.window(record->window)->fixed);
+}
+
+std::vector<ShownControl> GtkProbe::shown_controls(int window) const {
+    show();
+    std::vector<ShownControl> shown;
+    const WindowRecord* owner = state_.window(window);
+    if (owner == nullptr) {
+        return shown;
+    }
+    for (const auto& [number, record] : state_.controls) {
+        if (record->window != window) {
+            continue;
+        }
+        ShownControl control;
+        control.number = number;
+        control.kind = shown_kind(record->kind);
+        control.bounds = relative_bounds(record->widget, owner->fixed);
+        control.painted = control.bounds;
+        switch (record->kind) {
+        case GtkControlKind::Label:
+            control.texts.push_back(label_text(record->text_widget, owner->fixed));
+            control.painted =
+                control.texts.back().text.empty() ? Rect{} : control.texts.back().extent;
+            break;
+        case GtkControlKind::Button:
+            control.texts.push_back(label_text(record->text_widget, owner->fixed));
+            break;
+        case GtkControlKind::Entry:
+        case GtkControlKind::Spin:
+            control.texts.push_back(entry_text(record->text_widget, owner->fixed));
+            break;
+        case GtkControlKind::List:
+            control.texts = list_texts(*record, owner->fixed);
+            break;
+        case GtkControlKind::Combo:
+            control.texts.push_back(combo_text(record->widget, owner->fixed));
+            break;
+        case GtkControlKind::Image:
+            break;
+        }
+        shown.push_back(std::move(control));
+    }
+    return shown;
 }
 
 std::vector<std::string> GtkProbe::list_rows(int control) const {

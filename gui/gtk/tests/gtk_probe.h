@@ -8,10 +8,29 @@
 #include <vector>
 
 #include "gui/gtk/gtk_gui.h"
+#include "gui/testing/scripted_gui.h"
 
 namespace gui {
 
 enum class MouseButton { Left = 1, Right = 3 };
+
+// One text as the toolkit lays it out (Pango's logical extent) and the room the control gives
+// it, in the window's control area: the text shows whole when the extent lies inside the room.
+struct ShownText {
+    std::string text;
+    Rect extent;
+    Rect room;
+};
+
+// A control as shown: where it lies, what it paints over (a label, which has neither frame nor
+// background, paints only its text), and every text it shows.
+struct ShownControl {
+    int number = 0;
+    ControlKind kind = ControlKind::Label;
+    Rect bounds;
+    Rect painted;
+    std::vector<ShownText> texts;
+};
 
 class GtkProbe {
 public:
@@ -51,7 +70,8 @@ public:
     struct DialogFacts {
         bool seen = false;
         std::string title;
-        std::string text;  // message boxes and questions
+        int title_width = 0;  // in the dialog's font made bold, as title bars show titles
+        std::string text;     // message boxes and questions
         bool is_info = false;
         bool is_file_chooser = false;
         bool ok_has_focus = false;
@@ -73,7 +93,14 @@ public:
     int control_count(int window) const;  // widgets in the window's control area
     bool has_control(int control) const;
     bool is_enabled(int control) const;
+    // Returns whether the control, or a widget inside it, has the keyboard focus of its window.
+    bool has_focus(int control) const;
+    // Returns whether part of the text of an entry or spin field is selected.
+    bool has_selected_text(int control) const;
     Rect bounds(int control) const;  // after layout, in the control area
+    // Returns every control of the window with the texts of its labels, buttons, entries, spin
+    // fields, list cells and drop-down lists.
+    std::vector<ShownControl> shown_controls(int window) const;
     std::vector<std::string> list_rows(int control) const;
     std::vector<std::string> list_titles(int control) const;
     Size shown_picture_size(int control) const;
