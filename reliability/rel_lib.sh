@@ -310,17 +310,19 @@ rel_give_to_nobody() {
     [[ ${#REL_NOBODY[@]} == 0 ]] || chown -R nobody:nogroup .
 }
 
-# Gathers into OUT every whole line that FILE ever holds (sorted, once each), every 0.2 s for as
-# long as the process PID runs; sets REL_WATCHER. A read may catch a line while it is appended:
-# only lines with their line end count.
+# Gathers into OUT every whole problem line that the base FILE ever holds (sorted, once each),
+# every 0.2 s for as long as the process PID runs; sets REL_WATCHER. A read may catch a line
+# while it is appended: only lines of 343 characters with their line end count. The file is read
+# with plain reads: cp looks for holes, and may take a block just appended for one (NUL bytes).
 rel_watch_lines() {
     local file=$1 out=$2 pid=$3
     : >"$out"
+    rm -f "$out.stop"
     (
-        while kill -0 "$pid" 2>/dev/null; do
-            cp "$file" "$out.snapshot" 2>/dev/null || true
+        while kill -0 "$pid" 2>/dev/null && [[ ! -e $out.stop ]]; do
+            cat "$file" >"$out.snapshot" 2>/dev/null || true
             [[ -z $(tail -c 1 "$out.snapshot") ]] || sed -i '$d' "$out.snapshot"
-            sort -u -o "$out" "$out" "$out.snapshot"
+            awk 'length($0) == 343' "$out.snapshot" | sort -u -o "$out" "$out" -
             sleep 0.2
         done
     ) &
@@ -328,10 +330,25 @@ rel_watch_lines() {
     E2E_PIDS+=("$REL_WATCHER")
 }
 
-# Stops rel_watch_lines and adds the lines FILE holds now.
+# Stops rel_watch_lines and adds the lines FILE holds now. The watcher ends its round first: a
+# sort of it killed half way would still be writing OUT beside ours.
 rel_stop_watching() {
     local file=$1 out=$2
-    kill "$REL_WATCHER" 2>/dev/null || true
+    : >"$out.stop"
     wait "$REL_WATCHER" 2>/dev/null || true
     sort -u -o "$out" "$out" "$file"
+}
+
+# Fails unless every line in SEEN (see rel_watch_lines) is still in FILE, but for lines that
+# match the extended regular expression EXCLUDED (given: lines replaced or deleted on purpose).
+# Shows the lines lost.
+rel_expect_no_lost_lines() {
+    local seen=$1 file=$2 excluded=${3:-}
+    local lost
+    lost=$(sort -u "$file" | comm -23 "$seen" -)
+    [[ -z $excluded || -z $lost ]] || lost=$(grep -Ev -- "$excluded" <<<"$lost" || true)
+    if [[ -n $lost ]]; then
+        cp "$seen" "$file" "$E2E_ARTIFACT_DIR/" 2>/dev/null || true
+        e2e_fail "$(wc -l <<<"$lost") lines once seen are gone: $(cut -c 300- <<<"$lost" | cat -A | head -n 5)"
+    fi
 }

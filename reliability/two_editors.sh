@@ -88,8 +88,7 @@ done
 generated=$(grep -c "Computer" base.pos || true)
 ((generated >= total - 4)) || e2e_fail "$generated generator lines in the file, $((total - 4)) counted"
 # Lines once seen and now gone may only be the four replaced or deleted ones.
-lost=$(sort -u base.pos | comm -23 seen.txt - | grep -vc " P[1-4]  " || true)
-e2e_expect_eq "$lost" 0 "the lines once seen and now missing"
+rel_expect_no_lost_lines seen.txt base.pos " P[1-4]  "
 "$E2E_EXE_generator_check_base" base.pos 4 >check.txt ||
     e2e_fail "problems the editor refuses: $(cat check.txt)"
 rel_row "two editors and a generator on one base" \

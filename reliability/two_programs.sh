@@ -74,8 +74,7 @@ for ((n = 1; n <= saves; n++)); do
 done
 generated=$(grep -c "Computer" base.pos || true)
 ((generated >= total - 2)) || e2e_fail "$generated generator lines in the file, $((total - 2)) counted"
-lost=$(sort -u base.pos | comm -23 seen.txt - | wc -l)
-e2e_expect_eq "$lost" 0 "the lines once seen and now missing"
+rel_expect_no_lost_lines seen.txt base.pos
 "$check_base" base.pos 3 >check.txt || e2e_fail "problems the editor refuses: $(cat check.txt)"
 rel_row "editor and generator on one base for ${duration} s" \
     "every problem either wrote is in the file, once and whole" \
