@@ -28,6 +28,15 @@ namespace {
 // Files are read and written in blocks of this size.
 constexpr std::size_t kBlock = std::size_t{1} << 20;
 
+// The block for reading the file open at fd: a small file gets a buffer of its own size, since
+// fresh memory is costly to touch.
+std::size_t block_for(int fd) {
+    struct stat info {};
+    const std::uint64_t size =
+        ::fstat(fd, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    return static_cast<std::size_t>(std::clamp<std::uint64_t>(size + 1, 4096, kBlock));
+}
+
 // Returns the first LF, CR or NUL in [p, end), or end. Many bytes at a time: problem lines are
 // long and their line ends rare.
 const char* find_line_end(const char* p, const char* end) {
@@ -141,12 +150,12 @@ private:
 // scanned, or nullopt on a read error.
 template <typename OnLine>
 std::optional<std::uint64_t> scan_file(int fd, std::uint64_t limit, OnLine on_line) {
-    std::vector<char> block(kBlock);
+    std::vector<char> block(block_for(fd));
     LineScanner scanner;
     std::uint64_t offset = 0;
     while (offset < limit) {
         const auto wanted =
-            static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, limit - offset));
+            static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), limit - offset));
         const ssize_t n = read_at(fd, block.data(), wanted, offset);
         if (n < 0) {
             return std::nullopt;
@@ -164,7 +173,7 @@ std::optional<std::uint64_t> scan_file(int fd, std::uint64_t limit, OnLine on_li
 // Reads ranges of a file in increasing order through one block-sized window.
 class RangeReader {
 public:
-    explicit RangeReader(int fd) : fd_(fd), window_(kBlock) {}
+    explicit RangeReader(int fd) : fd_(fd), window_(block_for(fd)) {}
 
     // Returns the bytes [begin, end), valid until the next call (fewer when the file ends).
     std::string_view read(std::uint64_t begin, std::uint64_t end) {
@@ -195,9 +204,7 @@ private:
 // Collects output in a block-sized buffer; long runs of the source go across directly.
 class BlockWriter {
 public:
-    BlockWriter(int source, int out) : source_(source), out_(out), reader_(source) {
-        buffer_.reserve(kBlock);
-    }
+    BlockWriter(int source, int out) : source_(source), out_(out), reader_(source) {}
 
     bool put(std::string_view bytes) {
         if (buffer_.size() + bytes.size() > kBlock && !flush()) {
