@@ -94,12 +94,20 @@ unwritable_number() {
         "started at ${shown#Задача №  }; \"Правильно!\", then problem 2; number.txt unchanged; exit $E2E_STATUS"
 }
 
+# REL_CASES may name some of the cases.
+wanted() {
+    [[ -z ${REL_CASES:-} || " $REL_CASES " == *" $1 "* ]]
+}
+
 for name in protected fifo; do
-    unwritable_number "$name"
+    if wanted "$name"; then
+        unwritable_number "$name"
+    fi
 done
 
 for row in "${cases[@]}"; do
     IFS='|' read -r name stored start file <<<"$row"
+    wanted "$name" || continue
     rel_case_dir "$name"
     rel_settings "$s"
     mkdir -p "$(dirname "$file")"
