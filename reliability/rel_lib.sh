@@ -352,3 +352,14 @@ rel_expect_no_lost_lines() {
         e2e_fail "$(wc -l <<<"$lost") lines once seen are gone: $(cut -c 300- <<<"$lost" | cat -A | head -n 5)"
     fi
 }
+
+# Reads the generator's count once nothing of it is pending, closes its window (it ends with
+# status 0) and stops rel_watch_lines on FILE; sets REL_GENERATOR_TOTAL to the count.
+rel_finish_generator() {
+    local pid=$1 window=$2 file=$3 seen=$4
+    E2E_PROGRAM=generator E2E_PID=$pid
+    REL_GENERATOR_TOTAL=$(rel_label "Всего задач - " "Всего задач - [0-9]*[0-9]")
+    REL_GENERATOR_TOTAL=${REL_GENERATOR_TOTAL#Всего задач - }
+    rel_close "$window"
+    rel_stop_watching "$file" "$seen"
+}

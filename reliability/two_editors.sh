@@ -69,11 +69,8 @@ save_as "$b_window" B4
 # Both editors close; the generator shows its count, with nothing pending, and closes.
 E2E_PID=$a_pid rel_close "$a_window"
 E2E_PID=$b_pid rel_close "$b_window"
-E2E_PROGRAM=generator E2E_PID=$generator_pid
-total=$(rel_label "Всего задач - " "Всего задач - [0-9]*[0-9]")
-total=${total#Всего задач - }
-rel_close "$generator_window"
-rel_stop_watching base.pos seen.txt
+rel_finish_generator "$generator_pid" "$generator_window" base.pos seen.txt
+total=$REL_GENERATOR_TOTAL
 
 awk 'length($0) != 343 { exit 1 }' base.pos || e2e_fail "a cut line in the base"
 e2e_expect_eq "$(head -n 3 base.pos)" "$(problem A1; problem B2; problem B4)" \

@@ -57,11 +57,8 @@ done
 rel_close "$editor_window"
 
 # The generator's own count, with nothing pending, then its end.
-E2E_PROGRAM=generator E2E_PID=$generator_pid
-total=$(rel_label "Всего задач - " "Всего задач - [0-9]*[0-9]")
-total=${total#Всего задач - }
-rel_close "$generator_window"
-rel_stop_watching base.pos seen.txt
+rel_finish_generator "$generator_pid" "$generator_window" base.pos seen.txt
+total=$REL_GENERATOR_TOTAL
 
 # Every line whole; the two start lines first; each editor problem once; at least as many
 # generator lines as it counted beyond the two it read (it may have found more since); every
