@@ -140,63 +140,74 @@ rel_texts() {
     echo "$texts"
 }
 
+# Runs PICK ARGS... on the window's texts (rel_texts, on standard input) every 0.2 s until it
+# prints a value that matches the glob WANTED, and prints that value. Fails after E2E_TIMEOUT
+# with WHAT, "is", the last value and "not WANTED".
+_rel_await() {
+    local wanted=$1 what=$2 deadline=$(($(_e2e_now_ms) + E2E_TIMEOUT * 1000)) value
+    shift 2
+    while true; do
+        value=$("$@" < <(rel_texts))
+        # shellcheck disable=SC2053 # the pattern is a glob on purpose
+        if [[ -n $value && $value == $wanted ]]; then
+            echo "$value"
+            return 0
+        fi
+        (($(_e2e_now_ms) < deadline)) ||
+            e2e_fail "$what is '${value:-not shown}', not '$wanted' within ${E2E_TIMEOUT} s"
+        sleep 0.2
+    done
+}
+
+# The first label starting with PREFIX that matches the glob PATTERN, else the last one
+# starting with PREFIX.
+_rel_pick_label() {
+    local prefix=$1 pattern=$2 role line text=
+    while IFS=$'\t' read -r role line; do
+        if [[ $role == label && $line == "$prefix"* ]]; then
+            text=$line
+            # shellcheck disable=SC2053 # the pattern is a glob on purpose
+            [[ $text == $pattern ]] && break
+        fi
+    done
+    echo "$text"
+}
+
+# The state of the button showing TEXT.
+_rel_pick_button() {
+    local text=$1 role name state seen=
+    while IFS=$'\t' read -r role name state; do
+        [[ $role == button && $name == "$text" ]] && seen=$state
+    done
+    echo "$seen"
+}
+
+# The number of rows of the list.
+_rel_pick_list_rows() {
+    local role line rows=
+    while IFS=$'\t' read -r role line; do
+        [[ $role == list ]] && rows=${line% rows}
+    done
+    echo "$rows"
+}
+
 # Prints the text of the label that starts with PREFIX, waiting until one shows a text that
 # matches the pattern given as second argument (default: any).
 rel_label() {
     local prefix=$1 pattern=${2:-*}
-    local deadline=$(($(_e2e_now_ms) + E2E_TIMEOUT * 1000)) line text=
-    while true; do
-        while IFS=$'\t' read -r role line; do
-            if [[ $role == label && $line == "$prefix"* ]]; then
-                text=$line
-                # shellcheck disable=SC2053 # the pattern is a glob on purpose
-                [[ $text == $pattern ]] && {
-                    echo "$text"
-                    return 0
-                }
-            fi
-        done < <(rel_texts)
-        (($(_e2e_now_ms) < deadline)) ||
-            e2e_fail "no label '$prefix' showing '$pattern' within ${E2E_TIMEOUT} s (last: '$text')"
-        sleep 0.2
-    done
+    _rel_await "$pattern" "label '$prefix'" _rel_pick_label "$prefix" "$pattern"
 }
 
 # Prints "enabled" or "disabled" for the button showing TEXT, waiting until it is WANTED when
 # that is given.
 rel_button() {
-    local text=$1 wanted=${2:-} deadline=$(($(_e2e_now_ms) + E2E_TIMEOUT * 1000))
-    local role name state seen=
-    while true; do
-        while IFS=$'\t' read -r role name state; do
-            [[ $role == button && $name == "$text" ]] && seen=$state
-        done < <(rel_texts)
-        if [[ -n $seen && ( -z $wanted || $seen == "$wanted" ) ]]; then
-            echo "$seen"
-            return 0
-        fi
-        (($(_e2e_now_ms) < deadline)) ||
-            e2e_fail "button '$text' is ${seen:-not shown}, not ${wanted:-shown} in $E2E_TIMEOUT s"
-        sleep 0.2
-    done
+    _rel_await "${2:-*}" "button '$1'" _rel_pick_button "$1"
 }
 
 # Prints the number of rows of the window's list (the move list), waiting until it is N when N
 # is given.
 rel_list_rows() {
-    local wanted=${1:-} deadline=$(($(_e2e_now_ms) + E2E_TIMEOUT * 1000)) role line rows=
-    while true; do
-        while IFS=$'\t' read -r role line; do
-            [[ $role == list ]] && rows=${line% rows}
-        done < <(rel_texts)
-        if [[ -n $rows && ( -z $wanted || $rows == "$wanted" ) ]]; then
-            echo "$rows"
-            return 0
-        fi
-        (($(_e2e_now_ms) < deadline)) ||
-            e2e_fail "the list has ${rows:-no} rows, not ${wanted:-any} within ${E2E_TIMEOUT} s"
-        sleep 0.2
-    done
+    _rel_await "${1:-*}" "the list's row count" _rel_pick_list_rows
 }
 
 # Prints the square size of the board the window shows: square a8 starts at (size, size), and

@@ -87,7 +87,7 @@ ssize_t read_at(int fd, char* buffer, std::size_t size, std::uint64_t offset) {
 // cuts them; a CR at the end of one block waits for the next to tell a CR LF.
 class LineScanner {
 public:
-    enum class End { None, Lf, CrOrNul, CrLf };
+    using End = ProblemBase::End;
 
     template <typename OnLine>
     void feed(const char* block, std::size_t size, OnLine on_line) {
@@ -355,8 +355,7 @@ bool ProblemBase::scan(int fd) {
     };
     make_room(0);
     const std::optional<std::uint64_t> size = scan_file(
-        fd, std::numeric_limits<std::uint64_t>::max(),
-        [&](std::uint64_t start, LineScanner::End ending) {
+        fd, std::numeric_limits<std::uint64_t>::max(), [&](std::uint64_t start, End ending) {
             if (!room || starts.size() >= static_cast<std::size_t>(kMaxBaseLines)) {
                 room = false;
                 return;
@@ -555,7 +554,7 @@ std::optional<std::int64_t> count_base_lines(const std::string& path) {
     std::int64_t lines = 0;
     const std::optional<std::uint64_t> size =
         scan_file(lock.fd(), std::numeric_limits<std::uint64_t>::max(),
-                  [&](std::uint64_t, LineScanner::End) { ++lines; });
+                  [&](std::uint64_t, ProblemBase::End) { ++lines; });
     if (!size) {
         return std::nullopt;
     }

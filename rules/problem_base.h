@@ -70,9 +70,11 @@ public:
                                     std::int32_t n,
                                     std::string_view loaded);
 
-private:
-    // How a line ends; kept in the top bits of its start.
+    // How a line of the file ends: not at all (the last line), LF, a lone CR or a NUL, CR LF.
+    // Kept in the top bits of the line's start.
     enum class End : std::uint64_t { None = 0, Lf = 1, CrOrNul = 2, CrLf = 3 };
+
+private:
     struct Span {
         std::uint64_t begin;  // first byte of the line
         std::uint64_t end;    // its line end, or the end of the file

@@ -19,7 +19,7 @@ std::vector<std::string> split_lines(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         const char c = bytes[i];
-        if (c == '\n' || c == '\r' || c == '\0') {
+        if (is_line_end(c)) {
             lines.emplace_back(bytes.substr(start, i - start));
             i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
             start = i;
@@ -31,11 +31,6 @@ std::vector<std::string> split_lines(std::string_view bytes) {
         lines.emplace_back(bytes.substr(start));
     }
     return lines;
-}
-
-std::string first_line(std::string_view bytes) {
-    const std::size_t end = bytes.find_first_of(std::string_view("\n\r\0", 3));
-    return std::string(bytes.substr(0, end));
 }
 
 std::optional<std::string> read_or_create(const std::string& path) {

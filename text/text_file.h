@@ -23,9 +23,6 @@ constexpr bool is_line_end(char c) {
 // gives {"a", ""}. Empty bytes give no line.
 std::vector<std::string> split_lines(std::string_view bytes);
 
-// Returns the first line of the bytes as split_lines() cuts it, or "" when there is none.
-std::string first_line(std::string_view bytes);
-
 // Reads the whole file. A missing file is created empty first, as the programs do with every
 // data and settings file they open. Returns nullopt when the file can be neither read nor
 // created, or is no regular file (a folder, a FIFO, a device): opening never blocks.

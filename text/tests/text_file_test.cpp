@@ -47,14 +47,6 @@ TEST(SplitLines, KeepsUtf8Untouched) {
     EXPECT_EQ(text::split_lines("Автор\nКр"), (Lines{"Автор", "Кр"}));
 }
 
-TEST(FirstLine, StopsAtTheFirstLineEnd) {
-    using namespace std::string_view_literals;
-    EXPECT_EQ(text::first_line("/a/b.pos,12"sv), "/a/b.pos,12");
-    EXPECT_EQ(text::first_line("/a/b.pos,12\n"sv), "/a/b.pos,12");
-    EXPECT_EQ(text::first_line("x\0y"sv), "x");
-    EXPECT_EQ(text::first_line(""sv), "");
-}
-
 TEST(ReadOrCreate, CreatesAMissingFileEmpty) {
     test_support::TempDir dir;
     const auto content = text::read_or_create("number.txt");
@@ -113,6 +105,11 @@ TEST(ReadFirstLines, KeepsTheLinesAskedForAndNoMore) {
     EXPECT_EQ(text::read_first_lines("short.txt", 16), (Lines{"60", "", "free text"}));
     EXPECT_EQ(text::read_first_lines("new.txt", 16), Lines{});
     EXPECT_TRUE(std::filesystem::is_regular_file("new.txt"));
+
+    // A CR LF split between two reads is still one line end.
+    test_support::write_bytes("split.txt", std::string((1 << 14) - 1, 'a') + "\r\nb");
+    EXPECT_EQ(text::read_first_lines("split.txt", 16),
+              (Lines{std::string(text::kMaxKeptLineBytes, 'a'), "b"}));
 }
 
 TEST(ReadFirstLines, AHugeFileCostsOnlyItsFirstLines) {
