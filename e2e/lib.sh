@@ -36,6 +36,9 @@ e2e_fail() {
     if [[ -n ${E2E_PROGRAM:-} ]]; then
         _e2e_log "$E2E_PROGRAM wrote:"
         tail -n 20 "$E2E_TMP/$E2E_PROGRAM.out" "$E2E_TMP/$E2E_PROGRAM.err" >&2 2>/dev/null || true
+        # Whole, beside the screenshot: a sanitizer's report is longer than the lines shown.
+        cp "$E2E_TMP/$E2E_PROGRAM.out" "$E2E_TMP/$E2E_PROGRAM.err" "$E2E_ARTIFACT_DIR/" \
+            2>/dev/null || true
     fi
     exit 1
 }
