@@ -19,10 +19,9 @@ bool Editor::save_problem() {
     if (new_problem_mode == 1) {
         written = position.problem_lines.append_line(position.base_path, line);
     } else {
-        // The line as this editor read it tells which line of the file is the problem shown.
-        const std::string loaded(position.problem_lines[position.problem_number]);
+        // The text shown tells which line of the file is the problem shown.
         written = position.problem_lines.replace_line(position.base_path, position.problem_number,
-                                                      loaded, line);
+                                                      position.loaded_line, line);
     }
     // The lines held now are the file's, with whatever other programs changed in it.
     show_problem_count();
@@ -40,13 +39,18 @@ bool Editor::save_problem() {
 bool Editor::delete_problem() {
     const std::int32_t shown = position.problem_number;
     if (shown >= 1 && shown <= position.problem_count()) {
-        const std::string loaded(position.problem_lines[shown]);
         // A line that no longer holds the problem shown (another program changed or removed
         // it) is left alone: only what the user saw is deleted.
-        if (!position.problem_lines.remove_line(position.base_path, shown, loaded)) {
+        const std::optional<bool> removed =
+            position.problem_lines.remove_line(position.base_path, shown, position.loaded_line);
+        if (!removed) {
             show_problem_count();
             gui_.message_box("", texts::kWriteFailed);
             return false;
+        }
+        if (!*removed) {
+            // Nothing was deleted, so nothing is said: the window shows the base as it now is.
+            return true;
         }
     }
     gui_.message_box("", std::string(texts::kDeletedPrefix) + std::to_string(shown) +

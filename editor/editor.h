@@ -50,7 +50,8 @@ public:
 
     // Browsing and editing
 
-    // Shows the problem after problem_number (the last stays the last) and disables saving.
+    // Shows the problem after problem_number (the last stays the last) and disables saving. A
+    // base that another program rewrote in place is read again first, its count shown anew.
     void show_next_problem();
     // Lists White's legal moves of the board in the move list control.
     void list_white_moves();
@@ -68,13 +69,14 @@ public:
     // The base file
 
     // Stores the board as a problem line over the problem shown (found in the file by the text
-    // it was read with; appended when another program changed or removed it), or as a new
+    // shown; appended when another program changed or removed it), or as a new
     // problem at the end in the new-problem mode. The lines held then follow the file. Returns
     // false when the file could not be written: file and lines stay, saving stays enabled.
     [[nodiscard]] bool save_problem();
-    // Removes the problem shown from the base file (found by its text; nothing when no line
-    // holds it any more). Returns false when the file could not be written; the file and the
-    // window then stay as they were.
+    // Removes the problem shown from the base file (found by the text shown) and says so; when
+    // no line holds that text any more, removes and says nothing. Returns whether the window
+    // starts anew on the base as it now is: false when the file could not be written, the file
+    // and the window then staying as they were.
     [[nodiscard]] bool delete_problem();
 
     rules::Position position;

@@ -98,6 +98,10 @@ void Editor::select_piece(std::int32_t piece) {
 
 void Editor::show_next_problem() {
     gui_.set_enabled(layout::kSaveButton, false);
+    // Lines held at places that a write in place moved would show a torn or wrong problem.
+    if (position.problem_lines.reread_if_changed(position.base_path)) {
+        show_problem_count();
+    }
     position.problem_number = std::min(position.problem_number + 1, position.problem_count());
     gui_.set_text(layout::kProblemNumberLabel, std::string(texts::kProblemNumberPrefix) +
                                                    std::to_string(position.problem_number));

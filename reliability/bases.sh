@@ -243,7 +243,7 @@ run_editor() {
     rel_close "$window"
     if [[ $saved == yes ]]; then
         cmp -s "$BASE" <(expected_after_save) || e2e_fail "$case: the base after the save is wrong"
-        [[ -z $(find "$(dirname "$BASE")" -maxdepth 1 -name '.*.??????') ]] ||
+        [[ -z $(find "$(dirname "$BASE")" -maxdepth 1 -name '.*.mate2-unsaved-??????') ]] ||
             e2e_fail "$case: a temporary copy was left beside the base"
         file="problem 1 saved, every other line kept"
         [[ $case == read_only_folder ]] && file="problem 1 saved in place, every other line kept"

@@ -25,8 +25,8 @@ delete_x=$((s + 765))
 
 # Fails unless the folder holds no hidden temporary copy.
 expect_no_copies() {
-    [[ -z $(find "${1:-.}" -maxdepth 1 -name '.*.??????') ]] ||
-        e2e_fail "a temporary copy was left: $(find "${1:-.}" -maxdepth 1 -name '.*.??????')"
+    [[ -z $(find "${1:-.}" -maxdepth 1 -name '.*.mate2-unsaved-??????') ]] ||
+        e2e_fail "a temporary copy was left: $(find "${1:-.}" -maxdepth 1 -name '.*.mate2-unsaved-??????')"
 }
 
 # Opens the editor as nobody on the base at PATH and sets `window`.

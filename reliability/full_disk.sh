@@ -50,7 +50,7 @@ free_disk() {
 # Fails when a temporary copy of a replaced file was left behind.
 expect_no_leftovers() {
     local left
-    left=$(find . -maxdepth 2 -name '.*.??????' -print)
+    left=$(find . -maxdepth 2 -name '.*.mate2-unsaved-??????' -print)
     [[ -z $left ]] || e2e_fail "left behind: $left"
 }
 

@@ -299,9 +299,9 @@ editor_program_kills() {
 # would be): the next save, holding the lock, takes it away.
 save_after_a_killed_rename() {
     local copies window
-    copies=$(find . -maxdepth 1 -name '.base.pos.??????' | wc -l)
+    copies=$(find . -maxdepth 1 -name '.base.pos.mate2-unsaved-??????' | wc -l)
     ((copies == 1)) || e2e_fail "$copies copies after the kill on the rename, not 1"
-    truncate -s 4M "$(find . -maxdepth 1 -name '.base.pos.??????')"
+    truncate -s 4M "$(find . -maxdepth 1 -name '.base.pos.mate2-unsaved-??????')"
     rel_start "$E2E_EXE_editor"
     e2e_pick_file "${REL_BASE_DIALOG[editor]}" "$PWD/base.pos"
     window=$(rel_wait_window "$REL_TITLE")

@@ -187,8 +187,8 @@ public:
     void unmake_move(const Move& move, const MadeMove& made);
 
     // Problem lines
-    // Puts problem_lines[problem_number] on the board and reads author and piece_count from it.
-    // A number outside the held lines loads the empty line.
+    // Puts problem_lines[problem_number] on the board, keeps it in loaded_line and reads author
+    // and piece_count from it. A number outside the held lines loads the empty line.
     void load_problem_line();
     // The 343-character line of the board with the given author, and its count of pieces.
     BuiltLine build_problem_line(std::string_view author_text) const;
@@ -221,6 +221,9 @@ public:
     // Problem n is problem_lines[n]; number 0 and numbers beyond the count give the empty line.
     ProblemBase problem_lines;
     std::int32_t problem_number = 0;
+    // The line that load_problem_line put on the board last, as it was read then: the problem
+    // shown is found in the file by this text, wherever other programs moved it since.
+    std::string loaded_line;
     std::string author;
     std::int32_t piece_count = 0;
     std::string base_path;

@@ -19,6 +19,7 @@
 #endif
 
 #include "rules/problem_line.h"
+#include "text/file_descriptor.h"
 #include "text/file_lock.h"
 #include "text/text_file.h"
 
@@ -62,25 +63,8 @@ const char* find_line_end(const char* p, const char* end) {
     return p;
 }
 
-// Reads the whole of [offset, offset + size) unless the file ends first; returns the bytes read,
-// or -1 on an error.
 ssize_t read_at(int fd, char* buffer, std::size_t size, std::uint64_t offset) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n =
-            ::pread(fd, buffer + done, size - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
+    return text::read_at(fd, buffer, size, static_cast<off_t>(offset));
 }
 
 // Reads a file block by block and reports each line's start and how it ended, as split_lines
@@ -146,27 +130,35 @@ private:
     bool pending_cr_ = false;       // the last block ended with a CR
 };
 
-// Scans [0, limit) of the file (all of it when limit is the largest value). Returns the bytes
-// scanned, or nullopt on a read error.
+// Scans the whole file. Returns the bytes scanned, or nullopt on a read error or once the file
+// shows more than kMaxBaseLines lines: junk made of line ends is refused after its first few
+// megabytes, however large it is.
 template <typename OnLine>
-std::optional<std::uint64_t> scan_file(int fd, std::uint64_t limit, OnLine on_line) {
+std::optional<std::uint64_t> scan_file(int fd, OnLine on_line) {
     std::vector<char> block(block_for(fd));
     LineScanner scanner;
+    std::int64_t lines = 0;
+    const auto counted = [&](std::uint64_t start, ProblemBase::End ending) {
+        if (++lines <= kMaxBaseLines) {
+            on_line(start, ending);
+        }
+    };
     std::uint64_t offset = 0;
-    while (offset < limit) {
-        const auto wanted =
-            static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), limit - offset));
-        const ssize_t n = read_at(fd, block.data(), wanted, offset);
+    while (lines <= kMaxBaseLines) {
+        const ssize_t n = read_at(fd, block.data(), block.size(), offset);
         if (n < 0) {
             return std::nullopt;
         }
         if (n == 0) {
             break;
         }
-        scanner.feed(block.data(), static_cast<std::size_t>(n), on_line);
+        scanner.feed(block.data(), static_cast<std::size_t>(n), counted);
         offset += static_cast<std::uint64_t>(n);
     }
-    scanner.finish(on_line);
+    scanner.finish(counted);
+    if (lines > kMaxBaseLines) {
+        return std::nullopt;
+    }
     return offset;
 }
 
@@ -340,38 +332,96 @@ bool ProblemBase::scan(int fd) {
     bool room = true;
     // Room for lines of the usual length first; where lines are shorter, the room grows by
     // what the part read so far foretells for the rest, so the offsets take about their size.
+    // Never more than a base may hold: junk is refused before it costs more.
     const auto make_room = [&](std::uint64_t scanned) {
         const std::uint64_t foretold =
             scanned == 0
                 ? file_size / kProblemLineLength + 1
                 : starts.size() +
                       starts.size() * (file_size - std::min(file_size, scanned)) / scanned + 1024;
+        const std::uint64_t wanted = std::min<std::uint64_t>(
+            std::max<std::uint64_t>(foretold, starts.size() + 1024), kMaxBaseLines);
         try {
-            starts.reserve(
-                static_cast<std::size_t>(std::max<std::uint64_t>(foretold, starts.size() + 1024)));
+            starts.reserve(static_cast<std::size_t>(std::max<std::uint64_t>(wanted, 1)));
         } catch (const std::bad_alloc&) {
             room = false;
         }
     };
     make_room(0);
-    const std::optional<std::uint64_t> size = scan_file(
-        fd, std::numeric_limits<std::uint64_t>::max(), [&](std::uint64_t start, End ending) {
-            if (!room || starts.size() >= static_cast<std::size_t>(kMaxBaseLines)) {
-                room = false;
-                return;
-            }
-            if (starts.size() == starts.capacity()) {
-                make_room(start);
-            }
-            if (room) {
-                starts.push_back(start | (static_cast<std::uint64_t>(ending) << kEndShift));
-            }
-        });
+    const std::optional<std::uint64_t> size = scan_file(fd, [&](std::uint64_t start, End ending) {
+        if (!room) {
+            return;
+        }
+        if (starts.size() == starts.capacity()) {
+            make_room(start);
+        }
+        if (room) {
+            starts.push_back(start | (static_cast<std::uint64_t>(ending) << kEndShift));
+        }
+    });
     if (!size || !room) {
         return false;
     }
     starts_ = std::move(starts);
     size_ = *size;
+    note_file_state(fd);
+    return true;
+}
+
+ProblemBase::FileState ProblemBase::FileState::of(const struct stat& info,
+                                                  std::uint64_t fingerprint) {
+    return FileState{static_cast<std::int64_t>(info.st_size),
+                     info.st_mtim.tv_sec,
+                     info.st_mtim.tv_nsec,
+                     info.st_ctim.tv_sec,
+                     info.st_ctim.tv_nsec,
+                     fingerprint};
+}
+
+bool ProblemBase::FileState::has_times_of(const struct stat& info) const {
+    return *this == of(info, fingerprint);
+}
+
+void ProblemBase::note_file_state(int fd) {
+    struct stat info {};
+    state_ = ::fstat(fd, &info) == 0 ? FileState::of(info, fingerprint(fd)) : FileState{};
+}
+
+std::uint64_t ProblemBase::fingerprint(int fd) const {
+    // A write in place that moves lines changes the bytes at the start or at the old end; an
+    // append leaves both as they were.
+    constexpr std::uint64_t kEnds = 64 * 1024;
+    std::string bytes(static_cast<std::size_t>(std::min(size_, 2 * kEnds)), '\0');
+    const std::size_t head = static_cast<std::size_t>(std::min(size_, kEnds));
+    const ssize_t got_head = read_at(fd, bytes.data(), head, 0);
+    const ssize_t got_tail =
+        read_at(fd, bytes.data() + head, bytes.size() - head, size_ - (bytes.size() - head));
+    if (got_head != static_cast<ssize_t>(head) ||
+        got_tail != static_cast<ssize_t>(bytes.size() - head)) {
+        return 0;
+    }
+    return std::hash<std::string>{}(bytes) | 1;
+}
+
+bool ProblemBase::reread_if_changed(const std::string& path) {
+    struct stat now {};
+    if (!file_.is_open() || ::fstat(file_.get(), &now) != 0) {
+        return false;
+    }
+    if (state_.has_times_of(now)) {
+        return false;
+    }
+    if (static_cast<std::uint64_t>(now.st_size) >= size_ &&
+        fingerprint(file_.get()) == state_.fingerprint) {
+        // Only appended to: the lines held are still the file's first lines.
+        state_ = FileState::of(now, state_.fingerprint);
+        return false;
+    }
+    ProblemBase fresh;
+    if (!fresh.read(path)) {
+        fresh = ProblemBase();
+    }
+    *this = std::move(fresh);
     return true;
 }
 
@@ -500,6 +550,7 @@ std::invoke_result_t<Change, text::FileLock&, ProblemBase&> ProblemBase::change(
         if (!fresh.file_.is_open()) {
             fresh.file_ = lock.unlock();
         }
+        fresh.note_file_state(fresh.file_.get());
         *this = std::move(fresh);
     }
     return result;
@@ -553,8 +604,7 @@ std::optional<std::int64_t> count_base_lines(const std::string& path) {
     }
     std::int64_t lines = 0;
     const std::optional<std::uint64_t> size =
-        scan_file(lock.fd(), std::numeric_limits<std::uint64_t>::max(),
-                  [&](std::uint64_t, ProblemBase::End) { ++lines; });
+        scan_file(lock.fd(), [&](std::uint64_t, ProblemBase::End) { ++lines; });
     if (!size) {
         return std::nullopt;
     }

@@ -3,6 +3,8 @@
 // the file as it is on disk at that moment.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,8 +18,10 @@
 
 namespace rules {
 
-// The most lines a base may have: problem numbers are 32-bit.
-inline constexpr std::int64_t kMaxBaseLines = INT32_MAX - 1;
+// The most lines a base may have: far above any base a user makes (the generator writes about a
+// million problems an hour), and low enough that a file of line ends alone is refused after its
+// first few megabytes, its line starts taking no more than 160 MB.
+inline constexpr std::int64_t kMaxBaseLines = 20'000'000;
 
 // The lines of a base file. The file stays open, so its bytes are read from the page cache when
 // a line is asked for and never held twice; a file that another program replaces meanwhile is
@@ -40,6 +44,12 @@ public:
     // they were, when the file can be neither read nor created, is no regular file (opening
     // never blocks), or has more than kMaxBaseLines lines.
     [[nodiscard]] bool read(const std::string& path);
+
+    // Reads the file again, under its shared lock, when it changed in place since it was read or
+    // changed here: its size or times differ, unless lines appended at its end are all that
+    // changed (they move no line). Returns whether it read it again; the count may differ then.
+    // A file that can no longer be read leaves no lines held.
+    bool reread_if_changed(const std::string& path);
 
     // Returns the number of lines held.
     std::int32_t count() const { return static_cast<std::int32_t>(starts_.size()); }
@@ -86,6 +96,10 @@ private:
     Span span(std::size_t index) const;
     // Splits the file open at fd into lines; false on a read error or too many lines.
     [[nodiscard]] bool scan(int fd);
+    // Notes the state of the file open at fd, against which reread_if_changed compares.
+    void note_file_state(int fd);
+    // Tells the bytes held by their first and last few kilobytes.
+    std::uint64_t fingerprint(int fd) const;
     // The number of the line nearest to n that holds the text, or 0 when none does.
     std::int32_t find(int fd, std::int32_t n, std::string_view text) const;
     // Writes to `out` the lines read from fd, each followed by one LF, with line `at` replaced
@@ -113,10 +127,27 @@ private:
     // Where each line starts, with how it ends in the top two bits.
     std::vector<std::uint64_t> starts_;
     std::uint64_t size_ = 0;
+
+    // The file as it was when its lines were split or last changed here.
+    struct FileState {
+        std::int64_t size = -1;
+        std::int64_t modified_seconds = 0;
+        std::int64_t modified_nanoseconds = 0;
+        std::int64_t changed_seconds = 0;
+        std::int64_t changed_nanoseconds = 0;
+        std::uint64_t fingerprint = 0;
+
+        static FileState of(const struct stat& info, std::uint64_t fingerprint);
+        // Whether the file still has this size and these times.
+        bool has_times_of(const struct stat& info) const;
+        bool operator==(const FileState&) const = default;
+    };
+    FileState state_;
 };
 
 // Counts the lines of the base file as a read splits them, without keeping them, under the
-// shared lock; a missing file is created empty. nullopt as for ProblemBase::read.
+// shared lock; a missing file is created empty. nullopt as for ProblemBase::read: counting stops
+// once the file has more than kMaxBaseLines lines.
 std::optional<std::int64_t> count_base_lines(const std::string& path);
 
 // Appends one line to the base file under its exclusive lock; false when it was not written.

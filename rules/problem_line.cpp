@@ -54,8 +54,8 @@ void append_padded(std::string& line, std::string_view field, std::size_t width)
 }  // namespace
 
 void Position::load_problem_line() {
-    const std::string held = problem_lines[problem_number];
-    const std::string_view line = held;
+    loaded_line = problem_lines[problem_number];
+    const std::string_view line = loaded_line;
 
     std::size_t cell_start = 0;
     for (std::int32_t col = 1; col <= 8; ++col) {

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,14 @@ FileDescriptor open_regular(const std::string& path, int flags, mode_t mode = 06
 
 // Reads from the descriptor's current offset to the end of the file; nullopt on a read error.
 std::optional<std::string> read_to_end(int fd);
+
+// Reads [offset, offset + size) unless the file ends first, leaving the current offset alone.
+// Returns the bytes read, or -1 on an error.
+ssize_t read_at(int fd, char* buffer, std::size_t size, off_t offset);
+// Reads exactly [offset, offset + size); false on an error or when the file ends first.
+inline bool read_all_at(int fd, char* buffer, std::size_t size, off_t offset) {
+    return read_at(fd, buffer, size, offset) == static_cast<ssize_t>(size);
+}
 
 // Writes all bytes at the current offset; false on an error.
 bool write_all(int fd, std::string_view bytes);

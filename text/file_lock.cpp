@@ -1,4 +1,5 @@
-// Taking the shared file lock, following files that a rewrite replaced meanwhile.
+// Taking the file lock, following files that a rewrite replaced meanwhile and putting back
+// what a killed write in place left half done.
 #include "text/file_lock.h"
 
 #include <fcntl.h>
@@ -6,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+
+#include "text/rollback.h"
 
 namespace text {
 
@@ -34,12 +37,28 @@ FileLock::FileLock(const std::string& path, LockMode mode) : path_(path) {
             fd_ = std::move(fd);
             return;
         }
-        if (::stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
-            named.st_ino == held.st_ino) {
-            fd_ = std::move(fd);
-            locked_ = true;
-            return;
+        if (::stat(path.c_str(), &named) != 0 || named.st_dev != held.st_dev ||
+            named.st_ino != held.st_ino) {
+            continue;
         }
+        // A writer killed in the middle of a write in place left its rollback file: the old
+        // bytes go back before anyone reads or writes the file.
+        if (has_killed_write(held)) {
+            if (mode == LockMode::Shared) {
+                ::flock(fd.get(), LOCK_UN);
+                const FileLock writer(path, LockMode::Exclusive);
+                if (!writer.is_locked()) {
+                    return;
+                }
+                continue;
+            }
+            if (!roll_back_killed_write(path, held)) {
+                return;
+            }
+        }
+        fd_ = std::move(fd);
+        locked_ = true;
+        return;
     }
 }
 

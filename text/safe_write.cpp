@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "text/file_descriptor.h"
 #include "text/file_lock.h"
+#include "text/rollback.h"
 #include "text/text_file.h"
 
 namespace text {
@@ -54,15 +54,23 @@ std::string name_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The temporary copy's name: ".NAME." and the six letters or digits that mkstemp fills in.
+// The temporary copy's name: ".NAME", a mark that no person picks by chance, and the six
+// letters or digits that mkstemp fills in. Only names of this form are ever taken for ours.
+constexpr std::string_view kTempMark = ".mate2-unsaved-";
 constexpr std::string_view kTempSuffix = "XXXXXX";
 
+std::string temp_copy_name(std::string_view name) {
+    return "." + std::string(name) + std::string(kTempMark) + std::string(kTempSuffix);
+}
+
 bool is_temp_copy_of(std::string_view entry, std::string_view name) {
-    if (entry.size() != name.size() + 2 + kTempSuffix.size() || !entry.starts_with('.') ||
-        entry.substr(1, name.size()) != name || entry[name.size() + 1] != '.') {
+    const std::size_t head = 1 + name.size() + kTempMark.size();
+    if (entry.size() != head + kTempSuffix.size() || !entry.starts_with('.') ||
+        entry.substr(1, name.size()) != name ||
+        entry.substr(1 + name.size(), kTempMark.size()) != kTempMark) {
         return false;
     }
-    for (const char c : entry.substr(name.size() + 2)) {
+    for (const char c : entry.substr(head)) {
         const bool alnum =
             (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         if (!alnum) {
@@ -85,40 +93,6 @@ void sync_folder(const std::string& folder) {
     }
 }
 
-// Writes the content (the whole of file `content`) over the file's old bytes, for a folder in
-// which no temporary file can be made. The space is reserved first, so that a full disk fails
-// before a byte changes.
-bool write_in_place(int fd, int content) {
-    struct stat old {};
-    struct stat made {};
-    if (::fstat(fd, &old) != 0 || ::fstat(content, &made) != 0) {
-        return false;
-    }
-    const off_t length = made.st_size;
-    if (length > 0) {
-        const int reserved = ::posix_fallocate(fd, 0, length);
-        if (reserved != 0) {
-            // Whatever the reservation added goes again; the old bytes were not touched.
-            static_cast<void>(::ftruncate(fd, old.st_size));
-            errno = reserved;
-            return false;
-        }
-    }
-    std::vector<char> buffer(std::size_t{1} << 20);
-    for (off_t at = 0; at < length;) {
-        const ssize_t n = ::pread(content, buffer.data(), buffer.size(), at);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0 ||
-            !write_all_at(fd, std::string_view(buffer.data(), static_cast<std::size_t>(n)), at)) {
-            return false;
-        }
-        at += n;
-    }
-    return ::ftruncate(fd, length) == 0 && ::fsync(fd) == 0;
-}
-
 // Has `write` fill a new temporary file next to the target and renames it over the target.
 // Returns 0 and the new file on success, else the errno of the step that failed; the temporary
 // file is gone then.
@@ -127,7 +101,7 @@ int replace_by_rename(const std::string& target,
                       const ContentWriter& write,
                       FileDescriptor& written) {
     const std::string folder = folder_of(target);
-    std::string temp = folder + "/." + name_of(target) + "." + std::string(kTempSuffix);
+    std::string temp = folder + "/" + temp_copy_name(name_of(target));
     FileDescriptor fd(::mkstemp(temp.data()));
     if (!fd.is_open()) {
         return errno;

@@ -45,8 +45,9 @@ std::string working_folder();
 // it to the disk and renames it over the old file, under the file's exclusive lock. The old
 // file's permissions are kept, and a symbolic link is written through to its target. A file the
 // user may not write, or no regular file, is left alone and false returned. In a folder where no
-// temporary file can be made, a file the user may write is written in place, its space reserved
-// first, so that a full disk fails before a byte changes. On any failure the old file stays as
+// temporary file can be made, a file the user may write (and read) is written in place, with a
+// rollback file of the bytes it changes made first (text/rollback.h), so that a kill leaves the
+// old file or the new one and a full disk changes nothing. On any failure the old file stays as
 // it was, no temporary file remains and false is returned.
 bool replace_file(const std::string& path, std::string_view content);
 // The same for a caller that already holds the file's lock (taken on the same path).
@@ -60,8 +61,9 @@ using ContentWriter = std::function<bool(int fd)>;
 // closed), or nullopt when the old file was left as it was.
 std::optional<FileDescriptor> rewrite_file(const FileLock& lock, const ContentWriter& write);
 
-// Removes the temporary copies of the file (".NAME.XXXXXX" beside it) that a rewrite killed
-// before its rename left behind. Only for a caller that holds the file's exclusive lock.
+// Removes the temporary copies of the file (".NAME.mate2-unsaved-XXXXXX" beside it) that a
+// rewrite killed before its rename left behind, and nothing else. Only for a caller that holds
+// the file's exclusive lock.
 void remove_stale_copies(const std::string& path);
 
 // Appends one line and its LF at the end of the file, creating the file when it is missing.

@@ -170,6 +170,11 @@ void Trainer::judge_black_without_moves() {
 }
 
 Flow Trainer::next_problem() {
+    // Lines held at places that a write in place moved would show a torn or wrong problem.
+    if (position.problem_lines.reread_if_changed(position.base_path)) {
+        gui_.set_text(layout::kProblemCountText, std::string(texts::kProblemCountPrefix) +
+                                                     std::to_string(position.problem_count()));
+    }
     // Compared before counting on, so that no stored number can overflow.
     if (position.problem_number >= position.problem_count()) {
         gui_.message_box(texts::kEndTitle, texts::kAllSolved);

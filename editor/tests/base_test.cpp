@@ -340,6 +340,108 @@ TEST_F(BaseTest, LinesAppendedByAnotherProgramAreKeptAtTheEnd) {
     }
 }
 
+// Another program writes over the base in place (its file stays; `cat x > base.pos`) while the
+// editor shows problem 5 of P1..P10 and the check's result is open. The change goes to the
+// problem shown, found by the text shown; nothing is said of a deletion that removed nothing;
+// the lines and the count shown follow the file.
+TEST_F(BaseTest, ChangesFollowABaseRewrittenInPlace) {
+    std::vector<std::string> lines;
+    for (int n = 1; n <= 10; ++n) {
+        lines.push_back(problem_line(n == 5 ? kQueenKey : kBareKings, numbered("P", n)));
+    }
+    const std::string saved = problem_line(kQueenKey, "Saved");
+    const auto lines_of = [&](std::initializer_list<int> numbers) {
+        std::vector<std::string> chosen;
+        for (const int n : numbers) {
+            chosen.push_back(n == 0 ? saved : lines[static_cast<std::size_t>(n - 1)]);
+        }
+        return chosen;
+    };
+    const std::vector<std::string> first_removed = lines_of({2, 3, 4, 5, 6, 7, 8, 9, 10});
+    const std::vector<std::string> first_three = lines_of({1, 2, 3});
+    struct Case {
+        const char* name;
+        std::vector<std::string> rewritten;
+        int pressed;
+        std::vector<std::string> file;  // 0 stands for the line saved
+        std::vector<std::string> messages;
+        std::string count_label;
+        std::string number_label;
+        std::string author;
+    };
+    const Case cases[] = {
+        {"first line removed, save",
+         first_removed,
+         layout::kSaveButton,
+         lines_of({2, 3, 4, 0, 6, 7, 8, 9, 10}),
+         {kQueenKeyReport, kSaved},
+         "Всего задач - 9",
+         "Задача №  5",
+         "P6"},
+        {"first line removed, delete",
+         first_removed,
+         layout::kDeleteButton,
+         lines_of({2, 3, 4, 6, 7, 8, 9, 10}),
+         {kQueenKeyReport, "|Задача 5 удалена!"},
+         "Всего задач - 8",
+         "Задача №  1",
+         "P2"},
+        {"first line removed, next",
+         first_removed,
+         layout::kNextButton,
+         first_removed,
+         {kQueenKeyReport},
+         "Всего задач - 9",
+         "Задача №  6",
+         "P7"},
+        {"cut to three lines, save",
+         first_three,
+         layout::kSaveButton,
+         lines_of({1, 2, 3, 0}),
+         {kQueenKeyReport, kSaved},
+         "Всего задач - 4",
+         "Задача №  4",
+         "Saved"},
+        {"cut to three lines, delete",
+         first_three,
+         layout::kDeleteButton,
+         first_three,
+         {kQueenKeyReport},
+         "Всего задач - 3",
+         "Задача №  1",
+         "P1"},
+        {"cut to three lines, next",
+         first_three,
+         layout::kNextButton,
+         first_three,
+         {kQueenKeyReport},
+         "Всего задач - 3",
+         "Задача №  3",
+         "P3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        write_base(lines);
+        gui->on_message_box([&](const gui::MessageBox& box) {
+            if (box.title == "Результат") {
+                test_support::write_bytes(base_path, joined_lines(c.rewritten));
+            }
+        });
+        open_number("5");
+        gui->type_text(layout::kAuthorEntry, "Saved");
+        press(layout::kCheckButton);
+        press(c.pressed);
+        close();
+        ASSERT_EQ(run(), 0);
+        EXPECT_EQ(base_lines(), c.file);
+        EXPECT_EQ(message_texts(), c.messages);
+        EXPECT_EQ(text_of(93), c.count_label);
+        EXPECT_EQ(text_of(99), c.number_label);
+        EXPECT_EQ(editor->position.author.substr(0, c.author.size()), c.author);
+    }
+}
+
 // Editor B opened the base before editor A changed it; then B saves over the problem it shows.
 // What A did stays, and so does B's problem.
 TEST_F(BaseTest, SecondEditorKeepsWhatTheFirstChanged) {

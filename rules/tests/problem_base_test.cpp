@@ -2,6 +2,7 @@
 // made to the file as it stands, byte for byte.
 #include "rules/problem_base.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -246,6 +247,86 @@ TEST_F(ProblemBaseTest, FailedWriteKeepsTheFileAndTheLinesHeld) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+// Writes the bytes over the file in place (its inode stays), as `cat x > base.pos` or a write in
+// a folder without write rights does, a second later than its last change.
+void write_in_place_later(const std::string& path, const std::string& bytes) {
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    write_bytes(path, bytes);
+    const timespec later[2] = {{before.st_atim.tv_sec + 1, 0}, {before.st_mtim.tv_sec + 1, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+}
+
+TEST_F(ProblemBaseTest, FollowsAFileRewrittenInPlace) {
+    struct Row {
+        const char* name;
+        std::string before;
+        std::string after;  // written over it in place
+        bool read_again;
+        std::vector<std::string> lines;  // held afterwards
+    };
+    const Row rows[] = {
+        {"first line removed", "a1\nb2\nc3\nd4\n", "b2\nc3\nd4\n", true, {"b2", "c3", "d4"}},
+        {"CR LF made LF", "a1\r\nb2\r\nc3\r\n", "a1\nb2\nc3\n", true, {"a1", "b2", "c3"}},
+        {"cut to its first lines", "a1\nb2\nc3\nd4\n", "a1\nb2\n", true, {"a1", "b2"}},
+        {"a line changed, same length", "a1\nb2\nc3\n", "a1\nX9\nc3\n", true, {"a1", "X9", "c3"}},
+        {"a line put before the others", "a1\nb2\n", "z0\na1\nb2\n", true, {"z0", "a1", "b2"}},
+        // Appended lines move no line: the lines held stay good, and their count too.
+        {"lines appended", "a1\nb2\n", "a1\nb2\nc3\nd4\n", false, {"a1", "b2"}},
+        {"appended after a last line without end", "a1\nb2", "a1\nb2\nc3\n", false, {"a1", "b2"}},
+        {"only touched", "a1\nb2\n", "a1\nb2\n", false, {"a1", "b2"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        write_bytes("base.pos", row.before);
+        ProblemBase base = read_checked();
+        EXPECT_FALSE(base.reread_if_changed("base.pos"));
+        write_in_place_later("base.pos", row.after);
+        EXPECT_EQ(base.reread_if_changed("base.pos"), row.read_again);
+        EXPECT_EQ(base.lines(), row.lines);
+        EXPECT_FALSE(base.reread_if_changed("base.pos"));
+    }
+}
+
+TEST_F(ProblemBaseTest, FollowsItsOwnWritesWithoutReadingAgain) {
+    write_bytes("base.pos", "a1\nb2\nc3\n");
+    ProblemBase base = read_checked();
+    ASSERT_EQ(base.replace_line("base.pos", 2, "b2", "longer line"), 2);
+    EXPECT_FALSE(base.reread_if_changed("base.pos"));
+    ASSERT_EQ(base.append_line("base.pos", "d4"), 4);
+    EXPECT_FALSE(base.reread_if_changed("base.pos"));
+    EXPECT_EQ(base.lines(), (std::vector<std::string>{"a1", "longer line", "c3", "d4"}));
+}
+
+TEST_F(ProblemBaseTest, KeepsTheFileItReadWhenAnotherReplacesIt) {
+    write_bytes("base.pos", "a1\nb2\n");
+    ProblemBase base = read_checked();
+    ASSERT_TRUE(text::replace_file("base.pos", "x\n"));
+    EXPECT_FALSE(base.reread_if_changed("base.pos"));
+    EXPECT_EQ(base.lines(), (std::vector<std::string>{"a1", "b2"}));
+}
+
+TEST_F(ProblemBaseTest, FileOfMoreLinesThanABaseHoldsIsRefused) {
+    const auto most = static_cast<std::size_t>(kMaxBaseLines);
+    // Up to the bound the lines are read, and the base takes no line more.
+    write_bytes("base.pos", std::string(most, '\n'));
+    ProblemBase base;
+    ASSERT_TRUE(base.read("base.pos"));
+    EXPECT_EQ(base.count(), kMaxBaseLines);
+    EXPECT_FALSE(base.append_line("base.pos", "x").has_value());
+    EXPECT_EQ(std::filesystem::file_size("base.pos"), most);
+
+    // One line end more is refused by the readers; so is a sparse file of 20 GB, whose NUL
+    // bytes end lines.
+    write_bytes("base.pos", std::string(most + 1, '\n'));
+    EXPECT_FALSE(count_base_lines("base.pos").has_value());
+    write_bytes("sparse.pos", "");
+    ASSERT_EQ(::truncate("sparse.pos", std::int64_t{20} << 30), 0);
+    base = ProblemBase::from_bytes("kept\n");
+    EXPECT_FALSE(base.read("sparse.pos"));
+    EXPECT_EQ(base.lines(), std::vector<std::string>{"kept"});
 }
 
 TEST_F(ProblemBaseTest, ReadWaitsForAWriterHoldingTheLock) {

@@ -129,9 +129,16 @@ TEST(ReplaceFile, RightsOfFileAndFolderCountAsForAWriteInPlace) {
 TEST(ReplaceFile, RemovesTheCopiesThatAKilledWriterLeft) {
     test_support::TempDir dir;
     write_bytes("base.pos", "old\n");
-    const char* stale[] = {".base.pos.a1B2c3", ".base.pos.ZZZZZZ"};
-    const char* kept[] = {".base.pos.a1B2c", ".base.pos.a1B2c34", ".other.pos.a1B2c3",
-                          "base.pos.a1B2c3", ".base.pos.a1B-c3"};
+    const char* stale[] = {".base.pos.mate2-unsaved-a1B2c3", ".base.pos.mate2-unsaved-ZZZZZZ"};
+    // The user's own files, whatever their names look like, and other files' copies.
+    const char* kept[] = {".base.pos.backup",
+                          ".base.pos.before",
+                          ".base.pos.a1B2c3",
+                          ".base.pos.mate2-unsaved-a1B2c",
+                          ".base.pos.mate2-unsaved-a1B2c34",
+                          ".base.pos.mate2-unsaved-a1B-c3",
+                          ".other.pos.mate2-unsaved-a1B2c3",
+                          "base.pos.mate2-unsaved-a1B2c3"};
     for (const char* name : stale) {
         write_bytes(name, "killed half way");
     }

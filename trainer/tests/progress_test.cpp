@@ -140,5 +140,65 @@ TEST_F(Sequence, NegativeResumePointStartsAtTheFirstProblem) {
     EXPECT_EQ(gui.text(layout::kProblemNumberText), "Задача №  1");
 }
 
+// Another program writes over the base in place while «Правильно!» is shown: the next problem
+// comes from the file as it now is, never from a line at a place that moved.
+TEST_F(Sequence, NextProblemFollowsABaseRewrittenInPlace) {
+    const std::string lines[] = {testing::problem_line(testing::kRookMate, "P1"),
+                                 testing::problem_line(testing::kSecondRookMate, "P2"),
+                                 testing::problem_line(testing::kThirdRookMate, "P3")};
+    const std::string crlf = lines[0] + "\r\n" + lines[1] + "\r\n" + lines[2] + "\r\n";
+    struct Case {
+        const char* name;
+        std::string rewritten;
+        std::string count_label;
+        std::string number_label;  // at the end
+        std::string author_label;
+        std::size_t messages;
+    };
+    const Case cases[] = {
+        {"CR LF made LF", lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n", "Всего задач - 3",
+         "Задача №  2", "Автор - P2                  ", 1},
+        {"cut to its first line", lines[0] + "\n", "Всего задач - 1", "Задача №  1",
+         "Автор - P1                  ", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gui::ScriptedGui run_gui;
+        trainer = std::make_unique<Trainer>(run_gui);
+        base_path = dir.file("crlf.pos");
+        write_bytes(base_path, crlf);
+        write_bytes("number.txt", "");
+        run_gui.answer_file_dialog(base_path);
+        run_gui.on_message_box([&](const gui::MessageBox& box) {
+            if (box.text == "Правильно!") {
+                write_bytes(base_path, c.rewritten);
+            }
+        });
+        const auto click = [&](std::string_view name) {
+            const testing::SquareName at = testing::square(name);
+            run_gui.click_at(0, at.col * testing::kSquareSize + testing::kSquareSize / 2,
+                             at.row * testing::kSquareSize + testing::kSquareSize / 2);
+        };
+        click("a2");
+        click("a8");
+        click("a8");
+        click("b8");
+        run_gui.close(0);
+
+        EXPECT_EQ(trainer->trainer_main(), 0);
+
+        EXPECT_EQ(run_gui.message_boxes().size(), c.messages);
+        EXPECT_EQ(run_gui.text(layout::kProblemCountText), c.count_label);
+        EXPECT_EQ(run_gui.text(layout::kProblemNumberText), c.number_label);
+        EXPECT_EQ(run_gui.text(layout::kAuthorText), c.author_label);
+        if (c.messages == 1) {
+            EXPECT_EQ(at("h7"), rules::kRook);
+            EXPECT_EQ(at("b8"), -rules::kKing);
+        } else {
+            EXPECT_EQ(run_gui.message_boxes().back().text, kAllSolved);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace trainer
