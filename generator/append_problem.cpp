@@ -1,4 +1,6 @@
 // Storing accepted problems: each one is appended to the base file as a new line.
+#include <cstdint>
+
 #include "generator/generator.h"
 #include "generator/status_texts.h"
 #include "rules/problem_base.h"
@@ -16,8 +18,13 @@ void Generator::append_problem() {
 
 // Appending, rather than rewriting the base from the lines read at start, keeps what another
 // program (the editor) saved or deleted meanwhile; the lock keeps its rewrite and our line apart.
+// A base as full as a base may be takes no line more, which would make it no base for any of
+// the programs: the lines wait, counted as unwritten.
 void Generator::write_unwritten_lines() {
-    while (!unwritten_lines.empty() &&
+    const auto lines_in_file = [this] {
+        return std::int64_t{problem_count} - static_cast<std::int64_t>(unwritten_lines.size());
+    };
+    while (!unwritten_lines.empty() && lines_in_file() < rules::kMaxBaseLines &&
            rules::append_base_line(position.base_path, unwritten_lines.front())) {
         unwritten_lines.pop_front();
     }

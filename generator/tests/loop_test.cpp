@@ -12,6 +12,7 @@
 #include "board_view/pictures.h"
 #include "generator/generator.h"
 #include "generator/tests/session.h"
+#include "rules/problem_base.h"
 #include "rules/problem_line.h"
 
 namespace generator {
@@ -212,6 +213,23 @@ TEST_F(GenerationLoop, LineThatCouldNotBeWrittenGoesFirstWithTheNext) {
     EXPECT_EQ(base_bytes(), line + "\n" + line + "\n");
     EXPECT_TRUE(generator->unwritten_lines.empty());
     EXPECT_EQ(gui.text(kTotalText), "Всего задач - 3");
+}
+
+TEST_F(GenerationLoop, BaseAsFullAsABaseMayBeTakesNoMoreLines) {
+    write_settings(accepted_material());
+    use_base("one\n");
+    // As if the base had reached the bound while the generator ran.
+    script_draws(kAcceptedDraws, [this](std::size_t draw) {
+        if (draw == 0) {
+            generator->problem_count = static_cast<std::int32_t>(rules::kMaxBaseLines);
+        }
+    });
+
+    EXPECT_EQ(run_passes(1), 0);
+
+    EXPECT_EQ(base_bytes(), "one\n");
+    EXPECT_EQ(generator->unwritten_lines.size(), 1U);
+    EXPECT_EQ(gui.text(kTotalText), "Всего задач - 20000001 (не записано: 1)");
 }
 
 TEST_F(GenerationLoop, KeyByAnotherPieceThanAskedIsNotAppended) {
