@@ -305,7 +305,9 @@ std::string ProblemBase::line(std::int32_t n) const {
         return {};
     }
     const Span where = span(static_cast<std::size_t>(n) - 1);
-    std::string text(static_cast<std::size_t>(where.end - where.begin), '\0');
+    std::string text(
+        static_cast<std::size_t>(std::min<std::uint64_t>(where.end - where.begin, kMaxLineBytes)),
+        '\0');
     const ssize_t got = read_at(file_.get(), text.data(), text.size(), where.begin);
     text.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
     return text;

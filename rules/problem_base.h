@@ -23,6 +23,10 @@ namespace rules {
 // first few megabytes, its line starts taking no more than 160 MB.
 inline constexpr std::int64_t kMaxBaseLines = 20'000'000;
 
+// The most of a line that ProblemBase::line reads. A problem line has 343 characters; a longer
+// line is junk, and a file of gigabytes without a line end must not take gigabytes of memory.
+inline constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
+
 // The lines of a base file. The file stays open, so its bytes are read from the page cache when
 // a line is asked for and never held twice; a file that another program replaces meanwhile is
 // still the one read. Move-only.
@@ -53,7 +57,8 @@ public:
 
     // Returns the number of lines held.
     std::int32_t count() const { return static_cast<std::int32_t>(starts_.size()); }
-    // Returns line n (1-based) as read, without its line end; "" for any other n.
+    // Returns line n (1-based) as read, without its line end, cut to its first kMaxLineBytes
+    // bytes; "" for any other n.
     std::string line(std::int32_t n) const;
     std::string operator[](std::int32_t n) const { return line(n); }
     // Returns every line, in order.

@@ -14,11 +14,11 @@ namespace text {
 // nullopt when the user has no such folder (no home).
 std::optional<std::string> rollback_folder();
 
-// Makes the file open for writing at fd, whose exclusive lock the caller holds, hold the bytes
-// of the file `content` (read with pread), writing only from the first byte that differs (up to
-// the last one, when the length stays). Its rollback file is written and flushed first, and
-// removed once the file is flushed. Returns false, the file as it was, when no rollback file
-// can be made, the disk is full, or a write fails.
+// Makes the file open for reading and writing at fd, whose exclusive lock the caller holds, hold
+// the bytes of the file `content` (read with pread), writing only from the first byte that
+// differs (up to the last one, when the length stays). Its rollback file is written and flushed
+// first, and removed once the file is flushed. Returns false, the file as it was, when no
+// rollback file can be made, the disk is full, or a write fails.
 bool write_in_place(int fd, int content);
 
 // Puts back the old bytes of a write in place that was killed, for the file that `held`

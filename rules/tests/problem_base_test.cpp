@@ -78,6 +78,18 @@ TEST_F(ProblemBaseTest, ReadsLinesAsTheyEnd) {
     }
 }
 
+TEST_F(ProblemBaseTest, LineLongerThanAnyProblemIsReadOnlyInPartAndWrittenWhole) {
+    const std::string junk(kMaxLineBytes + 10, 'x');
+    write_bytes("base.pos", junk + "\nb\n");
+    ProblemBase base;
+    ASSERT_TRUE(base.read("base.pos"));
+    ASSERT_EQ(base.count(), 2);
+    EXPECT_EQ(base[1], junk.substr(0, kMaxLineBytes));
+    EXPECT_EQ(base[2], "b");
+    ASSERT_EQ(base.replace_line("base.pos", 2, "b", "B"), 2);
+    EXPECT_EQ(read_bytes("base.pos"), junk + "\nB\n");
+}
+
 TEST_F(ProblemBaseTest, CountingSeesACrLfSplitBetweenTwoReads) {
     // The generator counts in blocks of 1 MiB: the CR ends one block, its LF starts the next.
     std::string bytes(std::size_t{1} << 20, 'x');
