@@ -31,9 +31,11 @@ Bytes cut(const Bytes& bytes, std::size_t size) {
     return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
 }
 
+// Writes little-endian. at() keeps the bounds evident: a write past the end fails the test, and
+// GCC's -O2 overflow check no longer guesses at an empty vector.
 void put(Bytes& bytes, std::size_t at, std::uint32_t value, int count) {
     for (int i = 0; i < count; ++i) {
-        bytes[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(value >> (8 * i));
+        bytes.at(at + static_cast<std::size_t>(i)) = static_cast<unsigned char>(value >> (8 * i));
     }
 }
 
