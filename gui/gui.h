@@ -143,6 +143,9 @@ public:
     virtual std::string text(int control) const = 0;
     // Enables or disables the control; a disabled control reports no events.
     virtual void set_enabled(int control, bool enabled) = 0;
+    // Lets an entry hold at most `characters` characters (below 1: any number). A longer text,
+    // whether held, set or typed, keeps its first `characters` characters; nothing is reported.
+    virtual void set_max_length(int control, int characters) = 0;
     // Removes all rows of a list.
     virtual void clear_list(int control) = 0;
     // Appends a row to a list: the first column's text, "\n", the second column's text.

@@ -237,6 +237,15 @@ void GtkGui::set_enabled(int control, bool enabled) {
     }
 }
 
+void GtkGui::set_max_length(int control, int characters) {
+    if (ControlRecord* record = state_->control(control, GtkControlKind::Entry)) {
+        // Cutting a longer text emits "changed"; the program made that change itself.
+        quietly(*record, [&] {
+            gtk_entry_set_max_length(GTK_ENTRY(record->text_widget), std::max(characters, 0));
+        });
+    }
+}
+
 void GtkGui::clear_list(int control) {
     if (ControlRecord* record = state_->control(control, GtkControlKind::List)) {
         gtk_list_store_clear(record->rows);

@@ -63,6 +63,7 @@ public:
     void set_text(int control, std::string_view text) override;
     std::string text(int control) const override;
     void set_enabled(int control, bool enabled) override;
+    void set_max_length(int control, int characters) override;
     void clear_list(int control) override;
     void add_list_row(int control, std::string_view row) override;
     void add_combo_item(int control, std::string_view item) override;

@@ -118,7 +118,7 @@ std::optional<Event> ScriptedGui::play(const Action& action) {
             (model->kind != ControlKind::Entry && model->kind != ControlKind::Spin)) {
             return std::nullopt;
         }
-        model->text = action.text;
+        model->take_text(action.text);
         return Event{EventKind::Control, model->window, action.control, EventType::TextChanged};
     }
     case ActionKind::ChooseItem: {

@@ -35,7 +35,23 @@ const char* kind_name(ControlKind kind) {
     return "control";
 }
 
+// Counts code points, as the toolkit does; the text is valid UTF-8.
+std::string first_characters(std::string_view text, int count) {
+    std::size_t end = 0;
+    for (int seen = 0; end < text.size(); ++end) {
+        const bool starts_character = (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80;
+        if (starts_character && seen++ == count) {
+            break;
+        }
+    }
+    return std::string(text.substr(0, end));
+}
+
 }  // namespace
+
+void ControlModel::take_text(std::string_view shown) {
+    text = max_length > 0 ? first_characters(shown, max_length) : std::string(shown);
+}
 
 void PrintTo(const Event& event, std::ostream* out) {
     switch (event.kind) {
@@ -226,7 +242,7 @@ void ScriptedGui::set_text(int control, std::string_view text) {
         ADD_FAILURE() << "set_text: control " << control << " is a " << kind_name(model->kind);
         break;
     default:
-        model->text = valid_utf8(text);
+        model->take_text(valid_utf8(text));
         break;
     }
 }
@@ -250,6 +266,13 @@ std::string ScriptedGui::text(int control) const {
 void ScriptedGui::set_enabled(int control, bool enabled) {
     if (ControlModel* model = find(control, "set_enabled")) {
         model->enabled = enabled;
+    }
+}
+
+void ScriptedGui::set_max_length(int control, int characters) {
+    if (ControlModel* model = find_kind(control, ControlKind::Entry, "set_max_length")) {
+        model->max_length = std::max(characters, 0);
+        model->take_text(model->text);
     }
 }
 

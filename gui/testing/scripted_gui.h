@@ -41,6 +41,7 @@ struct ControlModel {
     int window = 0;
     Rect bounds;  // as shown: an image control with a picture has the picture's size
     std::string text;
+    int max_length = 0;  // entries: the most characters the text may have; 0 for any number
     bool enabled = true;
     int font = -1;  // -1: the default font
     // Image controls: the image number given at creation (-1 none) and the picture it held.
@@ -58,6 +59,8 @@ struct ControlModel {
     int upper = 0;
     std::uint64_t creation = 0;  // later controls lie above earlier ones
 
+    // Holds the text, cut to max_length characters as the toolkit cuts it.
+    void take_text(std::string_view shown);
     bool is_up_arrow_enabled() const { return enabled && value < upper; }
     bool is_down_arrow_enabled() const { return enabled && value > lower; }
 };
@@ -123,7 +126,8 @@ public:
     // The user moves the pointer to (x, y) of the window's control area; outside the window's
     // inner size the layer reads (-1, -1).
     void move_pointer(int window, int x, int y);
-    // The user replaces the text of an entry or spin field; one TextChanged event.
+    // The user replaces the text of an entry or spin field; one TextChanged event. An entry
+    // keeps as much as its length limit lets it.
     void type_text(int control, std::string_view text);
     // The user chooses the first item equal to item in a drop-down list; one TextChanged event.
     void choose_item(int control, std::string_view item);
@@ -217,6 +221,7 @@ public:
     void set_text(int control, std::string_view text) override;
     std::string text(int control) const override;
     void set_enabled(int control, bool enabled) override;
+    void set_max_length(int control, int characters) override;
     void clear_list(int control) override;
     void add_list_row(int control, std::string_view row) override;
     void add_combo_item(int control, std::string_view item) override;

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,58 @@ TEST_P(GuiContract, TypingIntoAnEntryIsReported) {
     driver().type_text(84, "17");
     EXPECT_EQ(events(), (std::vector<Event>{control_event(0, 84, EventType::TextChanged)}));
     EXPECT_EQ(gui().text(84), "17");
+}
+
+TEST_P(GuiContract, EntryLimitCutsTheTextsThatTheProgramGives) {
+    const struct {
+        const char* name;
+        const char* created;
+        const char* set;  // nullptr: none
+        int limit;
+        const char* shown;
+    } cases[] = {
+        {"longer text held", "Александр Македонский", nullptr, 20, "Александр Македонски"},
+        {"text held fits", "Lichess 001Wz", nullptr, 20, "Lichess 001Wz"},
+        {"longer text set", "", "abcdefghijklmnopqrstuvwxy", 20, "abcdefghijklmnopqrst"},
+        {"no limit", "", "abcdefghijklmnopqrstuvwxy", 0, "abcdefghijklmnopqrstuvwxy"},
+    };
+    gui().open_window(0, {"Окно", 400, 200});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gui().create_entry(0, 88, 10, 10, 170, 25, c.created);
+        gui().set_max_length(88, c.limit);
+        if (c.set != nullptr) {
+            gui().set_text(88, c.set);
+        }
+        EXPECT_EQ(gui().text(88), c.shown);
+        EXPECT_TRUE(events().empty());
+    }
+}
+
+TEST_P(GuiContract, TypingIntoAnEntryStopsAtItsLimit) {
+    const struct {
+        const char* name;
+        const char* held;
+        std::vector<int> limits;  // set in this order
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"room for part", "Автор", {8}, "Иванович", "АвторИва"},
+        {"room for all", "Lichess 001Wz", {20}, "X", "Lichess 001WzX"},
+        {"full", "Lichess 001Wz       ", {20}, "X", "Lichess 001Wz       "},
+        {"limit lifted", "Автор", {8, 0}, "Иванович", "АвторИванович"},
+    };
+    gui().open_window(0, {"Окно", 400, 200});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gui().create_entry(0, 88, 10, 10, 170, 25, c.held);
+        for (const int limit : c.limits) {
+            gui().set_max_length(88, limit);
+        }
+        driver().type_text(88, c.typed);
+        EXPECT_EQ(events(), (std::vector<Event>{control_event(0, 88, EventType::TextChanged)}));
+        EXPECT_EQ(gui().text(88), c.shown);
+    }
 }
 
 // Pointer clicks

@@ -201,6 +201,7 @@ TEST_F(ScriptedGuiTest, CallsOnMissingOrWrongControlsFailTheTest) {
     gui_.create_button(0, 96, 275, 660, 90, 25, "Следующая");
     EXPECT_NONFATAL_FAILURE(gui_.set_text(99, "Задача №  1"), "set_text: no control 99");
     EXPECT_NONFATAL_FAILURE(gui_.add_list_row(96, "1\na"), "is a button, not a list");
+    EXPECT_NONFATAL_FAILURE(gui_.set_max_length(96, 20), "set_max_length: control 96 is a button");
     EXPECT_NONFATAL_FAILURE(gui_.remove_control(67), "no control 67");
     EXPECT_NONFATAL_FAILURE(gui_.create_label(5, 1, 0, 0, 10, 10, "x"), "no window 5");
 }
