@@ -8,6 +8,7 @@
 #include "board_view/pictures.h"
 #include "editor/layout.h"
 #include "editor/texts.h"
+#include "rules/problem_line.h"
 #include "settings/settings_file.h"
 #include "text/text_file.h"
 
@@ -109,7 +110,10 @@ void Editor::create_editor_controls() {
     label(layout::kPieceCountLabel,
           std::string(texts::kPieceCountPrefix) + std::to_string(position.piece_count));
     label(layout::kAuthorCaption, texts::kAuthorCaption);
-    entry(layout::kAuthorEntry, position.author);
+    entry(layout::kAuthorEntry, shown_author(position.author));
+    // The line keeps 20 characters of author; the entry takes no more, so a save keeps all it
+    // shows.
+    gui_.set_max_length(layout::kAuthorEntry, rules::kAuthorWidth);
     button(layout::kSaveButton, texts::kSaveButton);
     gui_.set_enabled(layout::kSaveButton, false);
     button(layout::kClearButton, texts::kClearButton);

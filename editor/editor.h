@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "board_view/board_view.h"
 #include "editor/key_search.h"
@@ -15,6 +16,10 @@
 namespace editor {
 
 inline constexpr int kExitStatus = 0;
+
+// Returns the author field as the author entry shows it, without the spaces that pad it to its
+// width: text typed at its end must land inside the field, or the save would drop it.
+[[nodiscard]] std::string_view shown_author(std::string_view author);
 
 // How one run of the window ends.
 enum class WindowEnd {

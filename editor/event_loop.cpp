@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "editor/editor.h"
 #include "editor/layout.h"
@@ -10,6 +11,11 @@
 #include "text/numbers.h"
 
 namespace editor {
+
+std::string_view shown_author(std::string_view author) {
+    const std::size_t last = author.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string_view() : author.substr(0, last + 1);
+}
 
 WindowEnd Editor::run_event_loop() {
     while (true) {
@@ -109,7 +115,7 @@ void Editor::show_next_problem() {
     gui_.set_text(layout::kPieceCountLabel,
                   std::string(texts::kPieceCountPrefix) + std::to_string(position.piece_count));
     gui_.set_text(layout::kAuthorCaption, texts::kAuthorCaption);
-    gui_.set_text(layout::kAuthorEntry, position.author);
+    gui_.set_text(layout::kAuthorEntry, shown_author(position.author));
     board_view.draw_board();
 }
 

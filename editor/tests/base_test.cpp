@@ -86,7 +86,7 @@ TEST_F(BaseTest, SaveAfterClearAppendsTheNewProblemAndShowsIt) {
     EXPECT_EQ(text_of(93), "Всего задач - 3");
     EXPECT_EQ(text_of(99), "Задача №  3");
     EXPECT_EQ(text_of(86), "Фигур - 3");
-    EXPECT_EQ(text_of(88), "Новая               ");
+    EXPECT_EQ(text_of(88), "Новая");
     EXPECT_EQ(board_fen(), kQueenKey);
     EXPECT_EQ(editor->new_problem_mode, 0);
 }
@@ -128,6 +128,65 @@ TEST_F(BaseTest, AuthorIsCutOrPaddedToTwentyCharacters) {
     }
 }
 
+// Regression: the entry showed the field's padding, so text typed after End fell beyond the
+// 20 characters that a save keeps and was lost.
+TEST_F(BaseTest, AuthorEntryShowsTheFieldWithoutItsPadding) {
+    const struct {
+        const char* author;
+        const char* shown;
+    } cases[] = {
+        {"Lichess 001Wz", "Lichess 001Wz"},
+        {"", ""},
+        {"Александр Македонски", "Александр Македонски"},
+        {"  Иванов  и  Петров", "  Иванов  и  Петров"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.author);
+        restart();
+        write_base({problem_line(kBareKings, "P1"), problem_line(kQueenKey, c.author)});
+        press(layout::kNextButton);
+        close();
+        ASSERT_EQ(run(), 0);
+        EXPECT_EQ(text_of(layout::kAuthorEntry), c.shown);
+    }
+}
+
+TEST_F(BaseTest, AuthorEntryKeepsTheFirstTwentyCharactersTyped) {
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"Lichess 001WzX", "Lichess 001WzX"},
+        {"abcdefghijklmnopqrst", "abcdefghijklmnopqrst"},
+        {"abcdefghijklmnopqrstuvwxy", "abcdefghijklmnopqrst"},
+        {"Александр Македонский", "Александр Македонски"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        restart();
+        write_base({problem_line(kQueenKey, "Lichess 001Wz")});
+        gui->type_text(layout::kAuthorEntry, c.typed);
+        close();
+        ASSERT_EQ(run(), 0);
+        EXPECT_EQ(text_of(layout::kAuthorEntry), c.shown);
+    }
+}
+
+TEST_F(BaseTest, UnchangedProblemIsSavedByteForByte) {
+    for (const char* author :
+         {"Lichess 001Wz", "", "Александр Македонски", "  Иванов  и  Петров", "abc\tdef"}) {
+        SCOPED_TRACE(author);
+        restart();
+        write_base({problem_line(kQueenKey, author), problem_line(kBareKings, "P2")});
+        const std::string before = test_support::read_bytes(base_path);
+        check_and_save();
+        close();
+        ASSERT_EQ(run(), 0);
+        EXPECT_EQ(message_texts(), (std::vector<std::string>{kQueenKeyReport, kSaved}));
+        EXPECT_EQ(test_support::read_bytes(base_path), before);
+    }
+}
+
 TEST_F(BaseTest, SaveWritesACrLfBaseBackWithLf) {
     const std::string first = problem_line(kQueenKey, "P1");
     const std::string second = problem_line(kBareKings, "P2");
@@ -157,7 +216,7 @@ TEST_F(BaseTest, DeleteRewritesTheBaseAndStartsTheWindowAnew) {
     EXPECT_EQ(message_texts(), std::vector<std::string>{"|Задача 2 удалена!"});
     EXPECT_EQ(text_of(99), "Задача №  1");
     EXPECT_EQ(text_of(93), "Всего задач - 3");
-    EXPECT_EQ(text_of(88), "P1                  ");
+    EXPECT_EQ(text_of(88), "P1");
     EXPECT_EQ(text_of(84), "");
     EXPECT_FALSE(enabled(layout::kOpenButton));
     EXPECT_FALSE(enabled(layout::kSaveButton));

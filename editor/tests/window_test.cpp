@@ -64,7 +64,7 @@ TEST_F(EditorTest, WindowHoldsEveryControlAtItsPlace) {
             {85, K::Button, {s + 68, 660, 67, 25}, "Открыть"},
             {86, K::Label, {s + 355, top, 80, 25}, "Фигур - 3"},
             {87, K::Label, {s + 128, top, 40, 25}, "Автор"},
-            {88, K::Entry, {s + 170, top, 170, 25}, "Автор задачи        "},
+            {88, K::Entry, {s + 170, top, 170, 25}, "Автор задачи"},
             {89, K::Button, {s + 240, 660, 90, 25}, "Сохранить"},
             {90, K::Button, {s + 340, 660, 90, 25}, "Очистить"},
             {93, K::Label, {s + 445, top, 170, 25}, "Всего задач - 1"},
@@ -215,7 +215,7 @@ TEST_F(EditorTest, FirstProblemIsShownWithWhitesMovesListed) {
     EXPECT_EQ(board_fen(), kPawnKey);
     EXPECT_EQ(text_of(99), "Задача №  1");
     EXPECT_EQ(text_of(86), "Фигур - 3");
-    EXPECT_EQ(text_of(88), "Первый              ");
+    EXPECT_EQ(text_of(88), "Первый");
     EXPECT_EQ(text_of(93), "Всего задач - 2");
     // King a6 next to the Black king's squares a7 and b7 has three moves; the pawn one.
     EXPECT_EQ(listed_moves(),
