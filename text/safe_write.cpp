@@ -60,7 +60,13 @@ constexpr std::string_view kTempMark = ".mate2-unsaved-";
 constexpr std::string_view kTempSuffix = "XXXXXX";
 
 std::string temp_copy_name(std::string_view name) {
-    return "." + std::string(name) + std::string(kTempMark) + std::string(kTempSuffix);
+    // Appended rather than added to temporaries, for which GCC 12 at -O3 warns of a false
+    // overlap (-Wrestrict).
+    std::string copy(".");
+    copy += name;
+    copy += kTempMark;
+    copy += kTempSuffix;
+    return copy;
 }
 
 bool is_temp_copy_of(std::string_view entry, std::string_view name) {
