@@ -1,0 +1,150 @@
+#!/bin/bash
+# Bases that another program wrote over in place (`cat new.pos > base.pos`: the same file, its
+# lines moved) while the editor shows one of their problems. The editor saves and deletes the
+# problem it shows wherever it now is, and deletes nothing (saying nothing) when no line holds it
+# any more. (REL_CASES may name some of the cases.)
+source "${REL_LIB:?REL_LIB is not set}"
+rel_init
+cases=(save_after_shift delete_after_shift delete_of_a_gone_problem)
+[[ -z ${REL_CASES:-} ]] || read -r -a cases <<<"$REL_CASES"
+s=60
+y=672
+valid_key=$'Позиция верна!\nМат:\nФf6-c3'
+
+# The editor's controls at square size 60.
+number_x=$((s + 25))
+open_x=$((s + 95))
+check_x=$((s + 185))
+save_x=$((s + 285))
+delete_x=$((s + 765))
+
+# All ten share the one position the editor checks with one key: only the author tells the
+# lines apart, so a problem found by its board alone, or by its old line number, is the wrong
+# one.
+problem() { e2e_problem_line "1k6/8/K4Q2/8/8/8/8/8" "$1"; }
+problems() {
+    local author
+    for author in "$@"; do problem "$author"; done
+}
+
+# Fails unless the base holds exactly the problems of these authors, in this order; says whose
+# it holds.
+expect_authors() {
+    local base=$1
+    shift
+    cmp -s "$base" <(problems "$@") ||
+        e2e_fail "the base holds $(cut -c 321-340 "$base" | tr -d ' \r' | paste -sd ,), not $(IFS=,; echo "$*")"
+}
+
+# Another program writes the base over in place with what COMMAND... prints.
+rewrite_base() {
+    local base=$1
+    shift
+    "$@" >rewritten.tmp
+    cat rewritten.tmp >"$base"
+    rm rewritten.tmp
+}
+
+# Shows problem N in the editor's window, by its number.
+open_number() {
+    local window=$1 n=$2
+    rel_replace_text "$window" "$number_x" "$y" "$n"
+    e2e_click "$window" "$open_x" "$y"
+    rel_label "Задача №  " "*  $n" >/dev/null
+}
+
+# Sets the author, checks (one key) and presses «Сохранить».
+save_as() {
+    local window=$1 author=$2
+    rel_replace_text "$window" $((s + 250)) $((s / 2 + 12)) "$author"
+    e2e_click "$window" "$check_x" "$y"
+    e2e_confirm_message "Результат" "$valid_key"
+    e2e_click "$window" "$save_x" "$y"
+}
+
+# Fails when the program started last shows a message box, now or within SECONDS.
+expect_no_message() {
+    local deadline=$(($(_e2e_now_ms) + ${1:-0} * 1000)) window
+    while true; do
+        for window in $(xdotool search --all --onlyvisible --pid "$E2E_PID" 2>/dev/null || true); do
+            if [[ $(xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null || true) == *DIALOG* ]]; then
+                e2e_fail "a message box says '$(e2e_message_text || true)'"
+            fi
+        done
+        (($(_e2e_now_ms) < deadline)) || return 0
+        sleep 0.1
+    done
+}
+
+# After a deletion the editor's window starts anew: waits until the old WINDOW is gone and
+# prints the new one. No message box may come meanwhile unless it was confirmed before.
+new_window() {
+    local window=$1 deadline=$(($(_e2e_now_ms) + E2E_TIMEOUT * 1000))
+    while [[ $(xwininfo -id "$window" 2>/dev/null || true) == *IsViewable* ]]; do
+        expect_no_message
+        (($(_e2e_now_ms) < deadline)) || e2e_fail "the window did not start anew"
+        sleep 0.05
+    done
+    rel_wait_window "$REL_TITLE"
+}
+
+# The base of P1..P10 and the editor on it, showing P5 (sets `window`).
+editor_on_p5() {
+    problems P{1..10} >base.pos
+    rel_open "$E2E_EXE_editor" "$PWD/base.pos"
+    window=$REL_WINDOW
+    open_number "$window" 5
+}
+
+save_after_shift() {
+    editor_on_p5
+    rewrite_base base.pos sed 1d base.pos
+    save_as "$window" Saved5
+    e2e_confirm_message "" "Задача сохранена!"
+    local count
+    count=$(rel_label "Всего задач - " "Всего задач - 9")
+    rel_close "$window"
+    expect_authors base.pos P2 P3 P4 Saved5 P6 P7 P8 P9 P10
+    rel_row "editor shows P5 of P1..P10; base rewritten in place without line 1; save" \
+        "line 4 (P5) replaced, P6 and the rest untouched; \"Задача сохранена!\"; count 9" \
+        "file P2,P3,P4,Saved5,P6..P10; \"Задача сохранена!\"; \"$count\"; exit $E2E_STATUS"
+}
+
+delete_after_shift() {
+    editor_on_p5
+    rewrite_base base.pos sed 1d base.pos
+    e2e_click "$window" "$delete_x" "$y"
+    e2e_confirm_message "" "Задача 5 удалена!"
+    window=$(new_window "$window")
+    local count
+    count=$(rel_label "Всего задач - " "Всего задач - 8")
+    rel_close "$window"
+    expect_authors base.pos P2 P3 P4 P6 P7 P8 P9 P10
+    rel_row "editor shows P5 of P1..P10; base rewritten in place without line 1; delete" \
+        "P5 (now line 4) removed, P6 kept; \"Задача 5 удалена!\"; count 8" \
+        "file P2,P3,P4,P6..P10; \"Задача 5 удалена!\"; \"$count\"; exit $E2E_STATUS"
+}
+
+delete_of_a_gone_problem() {
+    editor_on_p5
+    rewrite_base base.pos head -n 3 base.pos
+    e2e_click "$window" "$delete_x" "$y"
+    window=$(new_window "$window")
+    local count number
+    count=$(rel_label "Всего задач - " "Всего задач - 3")
+    number=$(rel_label "Задача №  " "*  1")
+    expect_no_message 2
+    e2e_screenshot editor-after-gone-problem "$window" >/dev/null
+    rel_close "$window"
+    expect_authors base.pos P1 P2 P3
+    rel_row "editor shows P5 of P1..P10; base rewritten in place as its first 3 lines; delete" \
+        "nothing removed, no message; the window starts anew on the 3 problems, problem 1" \
+        "file P1,P2,P3 as rewritten; no message within 2 s; \"$count\", \"$number\"; exit $E2E_STATUS"
+}
+
+for case in "${cases[@]}"; do
+    rel_case_dir "$case"
+    rel_settings "$s"
+    "$case"
+done
+rel_pass
