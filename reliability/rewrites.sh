@@ -2,11 +2,15 @@
 # Bases that another program wrote over in place (`cat new.pos > base.pos`: the same file, its
 # lines moved) while the editor shows one of their problems. The editor saves and deletes the
 # problem it shows wherever it now is, and deletes nothing (saying nothing) when no line holds it
-# any more. (REL_CASES may name some of the cases.)
+# any more; two editors as nobody in a folder without write rights delete one after the other.
+# (REL_CASES may name some of the cases.)
 source "${REL_LIB:?REL_LIB is not set}"
 rel_init
-cases=(save_after_shift delete_after_shift delete_of_a_gone_problem)
+cases=(save_after_shift delete_after_shift delete_of_a_gone_problem
+    two_editors_in_protected_folder)
 [[ -z ${REL_CASES:-} ]] || read -r -a cases <<<"$REL_CASES"
+# Rollback files go to the cache folder of the home each program is given.
+unset XDG_CACHE_HOME
 s=60
 y=672
 valid_key=$'Позиция верна!\nМат:\nФf6-c3'
@@ -43,6 +47,13 @@ rewrite_base() {
     "$@" >rewritten.tmp
     cat rewritten.tmp >"$base"
     rm rewritten.tmp
+}
+
+# Brings the editor's window to the top of those lying on one another, for the program PID.
+use() {
+    xdotool windowraise "$1"
+    sleep 0.2
+    E2E_PID=$2
 }
 
 # Shows problem N in the editor's window, by its number.
@@ -142,9 +153,53 @@ delete_of_a_gone_problem() {
         "file P1,P2,P3 as rewritten; no message within 2 s; \"$count\", \"$number\"; exit $E2E_STATUS"
 }
 
+# Two editors of nobody's on one base in a folder where no file can be made: every write is in
+# place, with its rollback file in nobody's cache folder, gone once the write is done.
+two_editors_in_protected_folder() {
+    mkdir locked
+    problems P{1..10} >locked/base.pos
+    local inode a_window a_pid b_window count
+    inode=$(stat -c %i locked/base.pos)
+    rel_give_to_nobody
+    chmod 555 locked
+    E2E_AS=("${REL_NOBODY[@]}")
+    rel_open "$E2E_EXE_editor" "$PWD/locked/base.pos" "${REL_NOBODY[@]}"
+    a_window=$REL_WINDOW a_pid=$E2E_PID
+    open_number "$a_window" 5
+    rel_open "$E2E_EXE_editor" "$PWD/locked/base.pos" "${REL_NOBODY[@]}"
+    b_window=$REL_WINDOW
+    e2e_click "$b_window" "$delete_x" "$y"
+    e2e_confirm_message "" "Задача 1 удалена!"
+    [[ $(stat -c %i locked/base.pos) == "$inode" ]] || e2e_fail "B's delete was not written in place"
+    b_window=$(new_window "$b_window")
+    rel_close "$b_window"
+    use "$a_window" "$a_pid"
+    e2e_click "$a_window" "$delete_x" "$y"
+    e2e_confirm_message "" "Задача 5 удалена!"
+    a_window=$(new_window "$a_window")
+    count=$(rel_label "Всего задач - " "Всего задач - 8")
+    rel_close "$a_window"
+    expect_authors locked/base.pos P2 P3 P4 P6 P7 P8 P9 P10
+    [[ $(stat -c %i locked/base.pos) == "$inode" ]] || e2e_fail "A's delete was not written in place"
+    # Nobody's home when we are root, else our own.
+    local cache=$HOME/.cache/mate2
+    [[ ${#REL_NOBODY[@]} == 0 ]] || cache=$E2E_TMP/nobody/.cache/mate2
+    [[ -d $cache ]] || e2e_fail "no rollback folder at $cache: the writes kept none"
+    [[ -z $(ls -A "$cache") ]] || e2e_fail "rollback files left: $(ls -A "$cache")"
+    chmod 755 locked
+    rel_row "two editors as nobody, base in a folder without write rights (chmod 555): A shows P5, B deletes problem 1, A deletes" \
+        "both written in place; P5 removed, P6 kept; \"Задача 1 удалена!\", \"Задача 5 удалена!\"; no rollback file left" \
+        "file P2,P3,P4,P6..P10, same inode; both messages; A's \"$count\"; nobody's cache folder empty; exit 0 both"
+}
+
 for case in "${cases[@]}"; do
     rel_case_dir "$case"
     rel_settings "$s"
+    if [[ $case == *_protected_* && -z ${REL_NOBODY+set} ]]; then
+        rel_nobody_init "$E2E_EXE_editor"
+    fi
     "$case"
+    E2E_AS=()
+    chmod -R u+w . 2>/dev/null || true
 done
 rel_pass
