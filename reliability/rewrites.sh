@@ -1,13 +1,14 @@
 #!/bin/bash
 # Bases that another program wrote over in place (`cat new.pos > base.pos`: the same file, its
-# lines moved) while the editor shows one of their problems. The editor saves and deletes the
+# lines moved) while a program shows one of their problems. The editor saves and deletes the
 # problem it shows wherever it now is, and deletes nothing (saying nothing) when no line holds it
-# any more; two editors as nobody in a folder without write rights delete one after the other.
-# (REL_CASES may name some of the cases.)
+# any more; two editors as nobody in a folder without write rights delete one after the other;
+# the trainer reads the base again before its next problem. (REL_CASES may name some of the
+# cases.)
 source "${REL_LIB:?REL_LIB is not set}"
 rel_init
 cases=(save_after_shift delete_after_shift delete_of_a_gone_problem
-    two_editors_in_protected_folder)
+    two_editors_in_protected_folder trainer_after_crlf_made_lf)
 [[ -z ${REL_CASES:-} ]] || read -r -a cases <<<"$REL_CASES"
 # Rollback files go to the cache folder of the home each program is given.
 unset XDG_CACHE_HOME
@@ -190,6 +191,32 @@ two_editors_in_protected_folder() {
     rel_row "two editors as nobody, base in a folder without write rights (chmod 555): A shows P5, B deletes problem 1, A deletes" \
         "both written in place; P5 removed, P6 kept; \"Задача 1 удалена!\", \"Задача 5 удалена!\"; no rollback file left" \
         "file P2,P3,P4,P6..P10, same inode; both messages; A's \"$count\"; nobody's cache folder empty; exit 0 both"
+}
+
+trainer_after_crlf_made_lf() {
+    printf '%s\r\n' "$(e2e_problem_line "6k1/8/6K1/1r6/8/8/R7/8" P1)" \
+        "$(e2e_problem_line "1k6/7R/1K6/3r4/8/8/8/8" P2)" \
+        "$(e2e_problem_line "8/5K1k/8/6r1/8/8/5R2/8" P3)" >base.pos
+    rel_open "$E2E_EXE_trainer" "$PWD/base.pos"
+    window=$REL_WINDOW
+    rel_label "Автор - " "Автор - P1 *" >/dev/null
+    rewrite_base base.pos sed 's/\r$//' base.pos
+    e2e_click "$window" 320 "$y" # "Следующая"
+    rel_label "Задача №  " "*  2" >/dev/null
+    local author count
+    author=$(rel_label "Автор - " "Автор - P2*")
+    e2e_expect_eq "$author" "Автор - $(printf '%-20s' P2)" "the author shown"
+    count=$(rel_label "Всего задач - ")
+    e2e_expect_eq "$count" "Всего задач - 3" "the count"
+    e2e_screenshot trainer-after-rewrite "$window" >/dev/null
+    expect_no_message
+    rel_close "$window"
+    rel_expect_same base.pos <(e2e_problem_line "6k1/8/6K1/1r6/8/8/R7/8" P1
+        e2e_problem_line "1k6/7R/1K6/3r4/8/8/8/8" P2
+        e2e_problem_line "8/5K1k/8/6r1/8/8/5R2/8" P3) "the base"
+    rel_row "trainer shows problem 1 of a CR LF base of 3; base rewritten in place with LF; next" \
+        "problem 2 with its author; count 3; no message; base left as rewritten" \
+        "\"Задача №  2\", \"Автор - P2\" and 18 spaces, \"$count\"; no message; file the LF lines; exit $E2E_STATUS"
 }
 
 for case in "${cases[@]}"; do
