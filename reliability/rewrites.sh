@@ -1,14 +1,15 @@
 #!/bin/bash
 # Bases that another program wrote over in place (`cat new.pos > base.pos`: the same file, its
-# lines moved) while a program shows one of their problems. The editor saves and deletes the
-# problem it shows wherever it now is, and deletes nothing (saying nothing) when no line holds it
-# any more; two editors as nobody in a folder without write rights delete one after the other;
-# the trainer reads the base again before its next problem. (REL_CASES may name some of the
-# cases.)
+# lines moved) while a program shows one of their problems, and the user's own files beside a
+# base. The editor saves and deletes the problem it shows wherever it now is, and deletes
+# nothing (saying nothing) when no line holds it any more; two editors as nobody in a folder
+# without write rights delete one after the other; the trainer reads the base again before its
+# next problem; a save removes only the program's own stale copies. (REL_CASES may name some of
+# the cases.)
 source "${REL_LIB:?REL_LIB is not set}"
 rel_init
 cases=(save_after_shift delete_after_shift delete_of_a_gone_problem
-    two_editors_in_protected_folder trainer_after_crlf_made_lf)
+    two_editors_in_protected_folder trainer_after_crlf_made_lf user_files_beside_base)
 [[ -z ${REL_CASES:-} ]] || read -r -a cases <<<"$REL_CASES"
 # Rollback files go to the cache folder of the home each program is given.
 unset XDG_CACHE_HOME
@@ -217,6 +218,37 @@ trainer_after_crlf_made_lf() {
     rel_row "trainer shows problem 1 of a CR LF base of 3; base rewritten in place with LF; next" \
         "problem 2 with its author; count 3; no message; base left as rewritten" \
         "\"Задача №  2\", \"Автор - P2\" and 18 spaces, \"$count\"; no message; file the LF lines; exit $E2E_STATUS"
+}
+
+# Files of the user's own beside the base, named like a temporary copy but not one, and one
+# real copy that a killed save left.
+user_files_beside_base() {
+    problems P1 P2 >base.pos
+    printf 'old base\n' >.base.pos.backup
+    problems P0 >.base.pos.before
+    printf 'notes' >.base.pos.abc123
+    head -c 500 base.pos >.base.pos.mate2-unsaved-Ab12Cd
+    mkdir kept
+    cp -p .base.pos.backup .base.pos.before .base.pos.abc123 kept/
+    rel_open "$E2E_EXE_editor" "$PWD/base.pos"
+    window=$REL_WINDOW
+    save_as "$window" Saved1
+    e2e_confirm_message "" "Задача сохранена!"
+    rel_close "$window"
+    expect_authors base.pos Saved1 P2
+    local name
+    for name in .base.pos.backup .base.pos.before .base.pos.abc123; do
+        [[ -f $name ]] || e2e_fail "the user's $name was removed"
+        rel_expect_same "$name" "kept/$name" "the user's $name"
+    done
+    [[ ! -e .base.pos.mate2-unsaved-Ab12Cd ]] || e2e_fail "the stale copy was left"
+    local left
+    left=$(find . -maxdepth 1 -name '.*' ! -name . | sort | tr '\n' ' ')
+    e2e_expect_eq "$left" "./.base.pos.abc123 ./.base.pos.backup ./.base.pos.before " \
+        "the hidden files beside the base"
+    rel_row "editor saves problem 1 beside .base.pos.backup, .before, .abc123 and a stale .base.pos.mate2-unsaved-Ab12Cd" \
+        "the user's three files kept byte for byte; the stale copy removed; \"Задача сохранена!\"" \
+        "base Saved1,P2; the three kept as they were; stale copy gone, no other copy; \"Задача сохранена!\"; exit $E2E_STATUS"
 }
 
 for case in "${cases[@]}"; do
