@@ -56,7 +56,7 @@ public:
     // Browsing and editing
 
     // Shows the problem after problem_number (the last stays the last) and disables saving. A
-    // base that another program rewrote in place is read again first, its count shown anew.
+    // base that another program rewrote in place is read again first (follow_base).
     void show_next_problem();
     // Lists White's legal moves of the board in the move list control.
     void list_white_moves();
@@ -97,6 +97,9 @@ private:
     [[nodiscard]] WindowEnd run_event_loop();
     // Runs the handler of a control event; nullopt while the window goes on.
     [[nodiscard]] std::optional<WindowEnd> handle_control(int control);
+    // Reads the base again when another program wrote over it in place, going on from where
+    // the problem shown now stands; the count shown follows.
+    void follow_base();
     void open_problem();
     void clear_for_new_problem();
     void select_piece(std::int32_t piece);

@@ -82,7 +82,16 @@ std::optional<WindowEnd> Editor::handle_control(int control) {
     return std::nullopt;
 }
 
+void Editor::follow_base() {
+    // Lines held at places that a write in place moved would show a torn or wrong problem.
+    if (position.follow_problem_base()) {
+        show_problem_count();
+    }
+}
+
 void Editor::open_problem() {
+    // The number asked for is one of the base as it now is.
+    follow_base();
     // A number beyond the last problem (saturated when beyond 32 bits) opens the last one.
     const std::int32_t wanted = text::read_number(gui_.text(layout::kNumberEntry));
     position.problem_number = std::clamp(wanted, 1, std::max(position.problem_count(), 1)) - 1;
@@ -104,10 +113,7 @@ void Editor::select_piece(std::int32_t piece) {
 
 void Editor::show_next_problem() {
     gui_.set_enabled(layout::kSaveButton, false);
-    // Lines held at places that a write in place moved would show a torn or wrong problem.
-    if (position.problem_lines.reread_if_changed(position.base_path)) {
-        show_problem_count();
-    }
+    follow_base();
     position.problem_number = std::min(position.problem_number + 1, position.problem_count());
     gui_.set_text(layout::kProblemNumberLabel, std::string(texts::kProblemNumberPrefix) +
                                                    std::to_string(position.problem_number));

@@ -195,6 +195,10 @@ public:
     // Reads the base at base_path into problem_lines. When the file can be neither read nor
     // created, or is no regular file, returns false and leaves problem_lines as they were.
     bool read_problem_base() { return problem_lines.read(base_path); }
+    // Reads the base again when another program wrote over it in place, and has problem_number
+    // follow the line loaded last to where it now stands (when some line still holds it), so
+    // that the next problem is the one after it. Returns whether it read the base again.
+    bool follow_problem_base();
     std::int32_t problem_count() const { return problem_lines.count(); }
 
     Board board{};

@@ -63,6 +63,11 @@ public:
     std::string operator[](std::int32_t n) const { return line(n); }
     // Returns every line, in order.
     std::vector<std::string> lines() const;
+    // Returns the number of the line that holds the text, line n when it does, else the
+    // nearest (the earlier of two as near); 0 when none does.
+    std::int32_t number_of(std::string_view text, std::int32_t n) const {
+        return find(file_.get(), n, text);
+    }
 
     // Changing the file. Each takes the file's exclusive lock, reads the file as it is now,
     // changes it and writes it; afterwards the lines held are the file's. A line is found by its

@@ -74,6 +74,18 @@ void Position::load_problem_line() {
     piece_count = text::read_number(characters(line, count_start, kCountWidth));
 }
 
+bool Position::follow_problem_base() {
+    if (!problem_lines.reread_if_changed(base_path)) {
+        return false;
+    }
+    if (problem_number >= 1) {
+        if (const std::int32_t now = problem_lines.number_of(loaded_line, problem_number)) {
+            problem_number = now;
+        }
+    }
+    return true;
+}
+
 BuiltLine Position::build_problem_line(std::string_view author_text) const {
     BuiltLine built{std::string(), 0};
     built.text.reserve(kProblemLineLength + 4 * kAuthorWidth);

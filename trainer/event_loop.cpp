@@ -170,8 +170,9 @@ void Trainer::judge_black_without_moves() {
 }
 
 Flow Trainer::next_problem() {
-    // Lines held at places that a write in place moved would show a torn or wrong problem.
-    if (position.problem_lines.reread_if_changed(position.base_path)) {
+    // Lines held at places that a write in place moved would show a torn or wrong problem; the
+    // next problem is the one after the problem solved, wherever that now stands.
+    if (position.follow_problem_base()) {
         gui_.set_text(layout::kProblemCountText, std::string(texts::kProblemCountPrefix) +
                                                      std::to_string(position.problem_count()));
     }

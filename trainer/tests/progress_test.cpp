@@ -160,6 +160,9 @@ TEST_F(Sequence, NextProblemFollowsABaseRewrittenInPlace) {
          "Задача №  2", "Автор - P2                  ", 1},
         {"cut to its first line", lines[0] + "\n", "Всего задач - 1", "Задача №  1",
          "Автор - P1                  ", 2},
+        // The problem solved is line 2 now: the next one is line 3.
+        {"a line put first", lines[2] + "\n" + lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n",
+         "Всего задач - 4", "Задача №  3", "Автор - P2                  ", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
