@@ -46,34 +46,45 @@ kill_now() {
 
 # --- editor ------------------------------------------------------------------------------------
 
+# Odd rounds of the saver run with --author-prefix put this before their author.
+author_prefix=
+
 # Line 1 as round N of the saver leaves it (round 0: as it was before the run).
 line_of_round() {
     if (($1 == 0)); then
         echo "$2"
-    else
-        printf '%s%-20s%s\n' "${valid:0:320}" "r$1" "${valid:340}"
+        return
     fi
+    local author="r$1"
+    (($1 % 2 == 0)) || author=$author_prefix$author
+    # Twenty characters, not bytes: the prefix's letters take two bytes each.
+    printf '%s%s%*s%s\n' "${valid:0:320}" "$author" $((20 - ${#author})) "" "${valid:340}"
 }
 
-# Checks the base after a kill of a run that started with line 1 as OLD: line 1 is that of the
-# last save started, or of the one before when that one had not ended; lines 2.. never change.
-# Prints the round that the file holds.
-check_editor_base() {
-    local old=$1 log=$2 last saved line held=
+# Prints the round of the saver whose base the file holds exactly (see line_of_round), after a
+# kill of a run that started with line 1 as OLD: that of the last save started, or of the one
+# before when that one had not ended; lines 2.. never change. Prints "torn" for any other file.
+round_held() {
+    local old=$1 log=$2 file=${3:-base.pos} last round saved=0
     last=$(sed -n 's/^saving //p' "$log" | tail -n 1)
     last=${last:-0}
-    saved=0
     grep -qx "saved $last" "$log" && saved=1
-    line=$(head -n 1 base.pos)
-    if [[ $line == "$(line_of_round "$last" "$old")" ]]; then
-        held=$last
-    elif ((saved == 0 && last > 0)) && [[ $line == "$(line_of_round $((last - 1)) "$old")" ]]; then
-        held=$((last - 1))
-    else
-        e2e_fail "after a kill in save $last, line 1 is '${line:300}'"
-    fi
-    tail -n +2 base.pos | cmp -s - rest.pos || e2e_fail "after a kill in save $last, lines 2.. changed"
-    e2e_expect_eq "$(rel_size base.pos)" "$(rel_size reference.pos)" "the size of the base"
+    for round in "$last" $((last - 1)); do
+        if ((round == last || (saved == 0 && round >= 0))) &&
+            cmp -s "$file" <(line_of_round "$round" "$old" && cat rest.pos); then
+            echo "$round"
+            return
+        fi
+    done
+    echo torn
+}
+
+# Checks the base after a kill (see round_held); prints the round that the file holds.
+check_editor_base() {
+    local old=$1 log=$2 file=${3:-base.pos} held
+    held=$(round_held "$@")
+    [[ $held != torn ]] ||
+        e2e_fail "after a kill in save $(sed -n 's/^saving //p' "$log" | tail -n 1), the base is neither the old nor the new one; line 1 is '$(head -n 1 "$file" | cut -c 300-)'"
     echo "$held"
 }
 
@@ -84,7 +95,6 @@ editor_random_kills() {
         echo "$valid"
         awk -v line="$filler" 'BEGIN { for (i = 0; i < 9999; i++) print line }'
     } >base.pos
-    cp base.pos reference.pos
     tail -n +2 base.pos >rest.pos
     local round old held pid temps=0 mid_write=0 newer=0 saves=0
     for ((round = 1; round <= rounds; round++)); do
@@ -170,15 +180,24 @@ generator_random_kills() {
 
 # --- kills on chosen system calls --------------------------------------------------------------
 
-# Runs the saver under strace until the system call given is entered for the N-th time (on the
-# base when "-P PATH" follows), which kills it. Prints the round the base holds then.
-saver_killed_at() {
+# The command the saver runs under (that of another user), empty to run it as we are.
+saver_as=()
+
+# Runs the saver under strace until the system call CALL is entered for the N-th time (on the
+# paths that -P options among the strace OPTIONS name), which kills it; its output goes to
+# saver.log. Fails unless it was killed. kill_saver_on CALL N [OPTIONS...] -- [SAVER ARGS...]
+kill_saver_on() {
     local call=$1 n=$2
     shift 2
-    local old tracer pid status=0 deadline=$((SECONDS + 2 * E2E_TIMEOUT))
-    old=$(head -n 1 base.pos)
-    strace -f -qq -o /dev/null "$@" -e trace="$call" -e inject="$call":signal=KILL:when="$n" \
-        "$saver" "$PWD/base.pos" >saver.log 2>"$E2E_TMP/saver.err" &
+    local -a options=()
+    while [[ $1 != -- ]]; do
+        options+=("$1")
+        shift
+    done
+    shift
+    local tracer pid status=0 deadline=$((SECONDS + 2 * E2E_TIMEOUT))
+    "${saver_as[@]}" strace -f -qq -o /dev/null "${options[@]}" -e trace="$call" \
+        -e inject="$call":signal=KILL:when="$n" "$saver" "$@" >saver.log 2>"$E2E_TMP/saver.err" &
     tracer=$!
     until pid=$(pgrep -P "$tracer"); do
         kill -0 "$tracer" 2>/dev/null || break
@@ -193,7 +212,16 @@ saver_killed_at() {
         sleep 0.05
     done
     wait "$tracer" || status=$?
-    e2e_expect_eq "$status" 137 "the status of the killed saver" >&2
+    e2e_expect_eq "$status" 137 "the status of the saver killed on $call #$n" >&2
+}
+
+# Kills the saver of base.pos on the N-th entry of the system call given (see kill_saver_on).
+# Prints the round the base holds then.
+saver_killed_at() {
+    local call=$1 n=$2 old
+    shift 2
+    old=$(head -n 1 base.pos)
+    kill_saver_on "$call" "$n" "$@" -- "$PWD/base.pos"
     check_editor_base "$old" saver.log
 }
 
