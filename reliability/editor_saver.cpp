@@ -1,18 +1,28 @@
-// rel_editor_saver: the editor's own code, driven through the scripted GUI double, saving problem
-// 1 of a base over and over so that a test can kill it at random moments of a save. Round N
-// opens problem 1, sets its author to "rN", checks it and saves; "saving N" is written to
+// rel_editor_saver: the editor's own code, driven through the scripted GUI double, changing
+// problem 1 of a base over and over so that a test can kill it at random moments of a change.
+// Round N opens problem 1, sets its author to "rN", checks it and saves; "saving N" is written to
 // standard output before the save starts and "saved N" (or "failed N") once it has ended. It
 // runs until it is killed, or closes its window after two minutes so that none is left behind.
 //
-// Usage: rel_editor_saver BASE.pos   (problem 1 must have exactly one key)
+// Usage: rel_editor_saver [--author-prefix PREFIX | --delete | --open] BASE.pos
+//   --author-prefix PREFIX  odd rounds save the author PREFIX + "rN", even rounds "rN": with
+//                           letters of two bytes in PREFIX, line 1 changes its length every
+//                           round and every line after it moves
+//   --delete                round N opens problem 1 and deletes it: "deleting N", then
+//                           "deleted N" (or "failed N")
+//   --open                  reads the base as the editor starts, writes "opened" and the
+//                           problem count shown, and ends
+// Problem 1 must have exactly one key (but for --delete and --open).
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "editor/editor.h"
 #include "editor/layout.h"
@@ -22,25 +32,36 @@
 namespace reliability {
 
 // Writes one line at once, unbuffered, so that a kill loses none that was reported.
-void report(std::string_view what, int round) {
-    const std::string line = std::string(what) + " " + std::to_string(round) + "\n";
-    if (::write(STDOUT_FILENO, line.data(), line.size()) < 0) {
+void report(std::string_view line) {
+    const std::string text = std::string(line) + "\n";
+    if (::write(STDOUT_FILENO, text.data(), text.size()) < 0) {
         std::abort();
     }
 }
 
+void report(std::string_view what, int round) {
+    report(std::string(what) + " " + std::to_string(round));
+}
+
+enum class Mode { Save, Delete, Open };
+
 // The scripted double with a script that never runs out: each time it is empty, one more round
 // of user actions is queued.
-class EndlessSaves : public gui::ScriptedGui {
+class EndlessChanges : public gui::ScriptedGui {
 public:
-    EndlessSaves() {
+    EndlessChanges(Mode mode, std::string prefix) : mode_(mode), prefix_(std::move(prefix)) {
         on_message_box([this](const gui::MessageBox& box) { note(box); });
     }
 
     gui::Event wait_event() override {
+        const gui::Event close{gui::EventKind::Close, editor::layout::kWindow, 0,
+                               gui::EventType::LeftClick};
+        if (mode_ == Mode::Open) {
+            report("opened " + text(editor::layout::kProblemCountLabel));
+            return close;
+        }
         if (std::chrono::steady_clock::now() - start_ > kLongestRun) {
-            return gui::Event{gui::EventKind::Close, editor::layout::kWindow, 0,
-                              gui::EventType::LeftClick};
+            return close;
         }
         if (pending_actions() == 0) {
             queue_round();
@@ -48,6 +69,10 @@ public:
         const gui::Event event = ScriptedGui::wait_event();
         if (event.kind == gui::EventKind::Control && event.control == editor::layout::kSaveButton) {
             report("saving", round_);
+        }
+        if (event.kind == gui::EventKind::Control &&
+            event.control == editor::layout::kDeleteButton) {
+            report("deleting", round_);
         }
         return event;
     }
@@ -57,18 +82,28 @@ private:
         ++round_;
         type_text(editor::layout::kNumberEntry, "1");
         click(editor::layout::kOpenButton);
-        std::string author = "r";
-        author += std::to_string(round_);
+        if (mode_ == Mode::Delete) {
+            click(editor::layout::kDeleteButton);
+            return;
+        }
+        std::string author = round_ % 2 == 1 ? prefix_ : std::string();
+        author += "r" + std::to_string(round_);
         type_text(editor::layout::kAuthorEntry, author);
         click(editor::layout::kCheckButton);
         click(editor::layout::kSaveButton);
     }
 
     void note(const gui::MessageBox& box) {
+        const std::string deleted = std::string(editor::texts::kDeletedPrefix) + "1" +
+                                    std::string(editor::texts::kDeletedSuffix);
         if (box.text == editor::texts::kSaved) {
             report("saved", round_);
+        } else if (box.text == deleted) {
+            report("deleted", round_);
         } else if (box.text == editor::texts::kWriteFailed) {
             report("failed", round_);
+        } else if (box.text == editor::texts::kBaseUnreachable) {
+            report("unreachable");
         } else if (box.title == editor::texts::kResultTitle &&
                    !box.text.starts_with(editor::texts::kOneKey)) {
             // Without exactly one key the save button stays off and nothing would be saved.
@@ -80,18 +115,34 @@ private:
 
     static constexpr std::chrono::minutes kLongestRun{2};
     const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    const Mode mode_;
+    const std::string prefix_;
     int round_ = 0;
 };
 
 }  // namespace reliability
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: rel_editor_saver BASE.pos\n");
+    reliability::Mode mode = reliability::Mode::Save;
+    std::string prefix;
+    int arg = 1;
+    if (argc == 4 && std::strcmp(argv[1], "--author-prefix") == 0) {
+        prefix = argv[2];
+        arg = 3;
+    } else if (argc == 3 && std::strcmp(argv[1], "--delete") == 0) {
+        mode = reliability::Mode::Delete;
+        arg = 2;
+    } else if (argc == 3 && std::strcmp(argv[1], "--open") == 0) {
+        mode = reliability::Mode::Open;
+        arg = 2;
+    } else if (argc != 2) {
+        std::fprintf(stderr,
+                     "usage: rel_editor_saver [--author-prefix PREFIX | --delete | --open] "
+                     "BASE.pos\n");
         return 2;
     }
-    reliability::EndlessSaves gui;
-    gui.answer_file_dialog(std::string(argv[1]));
+    reliability::EndlessChanges gui(mode, prefix);
+    gui.answer_file_dialog(std::string(argv[arg]));
     const auto program = std::make_unique<editor::Editor>(gui);
     return program->editor_main();
 }

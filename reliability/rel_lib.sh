@@ -263,17 +263,14 @@ rel_peak_memory_mb() {
     echo $(((kb + 1023) / 1024))
 }
 
-# Prepares running programs as the ordinary user nobody, so that file rights count even when the
-# tests run as root (root passes every right): a home, the X server's authority and a session
-# bus of that user's own (the accessibility bridge talks to it, and so must our text readers).
-# Sets REL_NOBODY, the command to run a program and its readers under (empty when we are an
-# ordinary user already), or skips the script where that cannot be done. Case folders must be
-# handed over with rel_give_to_nobody.
-rel_nobody_init() {
+# Sets REL_NOBODY (see rel_nobody_init) and REL_NOBODY_HOME, the home it gives nobody, without
+# the session bus that windows read through AT-SPI need; when we are an ordinary user already,
+# the command is empty and the home our HOME. Returns 1 where setpriv is missing.
+rel_nobody_user() {
     REL_NOBODY=()
+    REL_NOBODY_HOME=$HOME
     [[ $(id -u) == 0 ]] || return 0
-    command -v setpriv >/dev/null || e2e_skip "setpriv is not installed"
-    local user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    command -v setpriv >/dev/null || return 1
     local home=$E2E_TMP/nobody
     mkdir -p "$home/.local/share"
     chmod 711 "$E2E_TMP"
@@ -283,7 +280,20 @@ rel_nobody_init() {
         : >"$home/.Xauthority"
     fi
     chown -R nobody:nogroup "$home"
-    REL_NOBODY=("${user[@]}" env HOME="$home" XAUTHORITY="$home/.Xauthority")
+    REL_NOBODY=(setpriv --reuid=nobody --regid=nogroup --clear-groups
+        env HOME="$home" XAUTHORITY="$home/.Xauthority")
+    REL_NOBODY_HOME=$home
+}
+
+# Prepares running programs as the ordinary user nobody, so that file rights count even when the
+# tests run as root (root passes every right): a home, the X server's authority and a session
+# bus of that user's own (the accessibility bridge talks to it, and so must our text readers).
+# Sets REL_NOBODY, the command to run a program and its readers under (empty when we are an
+# ordinary user already), or skips the script where that cannot be done. Case folders must be
+# handed over with rel_give_to_nobody.
+rel_nobody_init() {
+    rel_nobody_user || e2e_skip "setpriv is not installed"
+    [[ ${#REL_NOBODY[@]} != 0 ]] || return 0
     local bus=() address=
     if [[ -n ${DBUS_SESSION_BUS_ADDRESS:-} ]]; then
         # What the bus starts (the accessibility services) reaches the X server with our
