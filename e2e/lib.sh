@@ -178,7 +178,8 @@ e2e_focus() {
 }
 
 # Chooses a file in the file-open dialog titled TITLE by typing its absolute path (a leading
-# "/" opens the location field, whatever mode the dialog is in).
+# "/" opens the location field, whatever mode the dialog is in). Sets E2E_PICKED_MS to the
+# moment the name is confirmed, from which the program's answer can be timed.
 e2e_pick_file() {
     local title=$1 path=$2
     [[ $path == /* ]] || e2e_fail "e2e_pick_file needs an absolute path, not '$path'"
@@ -187,6 +188,7 @@ e2e_pick_file() {
     e2e_focus "$dialog"
     xdotool type --delay 20 "$path"
     _e2e_check_file_name "$path"
+    E2E_PICKED_MS=$(_e2e_now_ms)
     xdotool key Return
     e2e_wait_gone "$dialog"
 }

@@ -2,17 +2,20 @@
 # Problem bases as they come: missing, binary garbage, a NUL in a line, lines of 0, 30 and 500
 # characters, CR LF, 100,000 lines, ten kings and none, a side with more than 201 moves, pawns on
 # the back ranks, a base in a folder without write permission, a path with spaces, commas and
-# Cyrillic letters, a FIFO and a device picked as the base (REL_CASES may name some of them). Each program in REL_PROGRAMS opens every
-# case: trainer counts the problems and shows each, editor counts, browses and (where the case
-# says) saves, generator appends. No program may crash, hang, or change a byte it was not asked
-# to change.
+# Cyrillic letters, a FIFO and a device picked as the base, and junk of gigabytes: sparse files of
+# 4 and 20 GB (their NUL bytes end lines), 1 and 2 GB of line ends (REL_CASES may name some of
+# them). Each program in REL_PROGRAMS opens every case: trainer counts the problems and shows
+# each, editor counts, browses and (where the case says) saves, generator appends; junk is refused
+# within a ceiling of seconds and under 1 GB of memory. No program may crash, hang, or change a
+# byte it was not asked to change.
 source "${REL_LIB:?REL_LIB is not set}"
 rel_init
 read -r -a programs <<<"${REL_PROGRAMS:-trainer editor generator}"
 check_base=${E2E_EXE_generator_check_base:?no path of generator_check_base}
 
 cases=(missing garbage nul_in_line short_and_long_lines crlf hundred_thousand kings many_queens
-    back_rank_pawns read_only_folder unreachable odd_path fifo device)
+    back_rank_pawns read_only_folder unreachable odd_path fifo device sparse_4g sparse_20g
+    line_ends_1g line_ends_2g)
 [[ -z ${REL_CASES:-} ]] || read -r -a cases <<<"$REL_CASES"
 
 s=60
@@ -259,6 +262,76 @@ run_editor() {
         "count $count$moves$checked; save: $saved; problem $shown shown after browsing; exit $E2E_STATUS; $file"
 }
 
+# A junk file of gigabytes, made by make_junk and removed after its case (also when the script
+# fails: E2E_KEEP must not keep gigabytes).
+JUNK=
+trap '[[ -z $JUNK ]] || rm -f -- "$JUNK"; _e2e_cleanup' EXIT
+
+# Makes the case's junk file in the case folder and sets JUNK; when the disk has no room for it
+# (a margin kept for the tests running beside), or keeps no holes, sets SKIPPED to why instead.
+make_junk() {
+    local case=$1 size real_mb free_mb needed_mb
+    case $case in
+    sparse_4g) size=4G real_mb=0 ;;
+    sparse_20g) size=20G real_mb=0 ;;
+    line_ends_1g) size=1G real_mb=1024 ;;
+    line_ends_2g) size=2G real_mb=2048 ;;
+    esac
+    needed_mb=$((real_mb + 1024))
+    free_mb=$(($(df -Pk . | awk 'NR == 2 { print $4 }') / 1024))
+    SKIPPED=
+    if ((free_mb < needed_mb)); then
+        SKIPPED="skipped: $free_mb MB free on $(df -P . | awk 'NR == 2 { print $6 }'), $needed_mb MB needed"
+        return
+    fi
+    JUNK=$PWD/junk.pos
+    if ((real_mb == 0)); then
+        truncate -s "$size" "$JUNK"
+        if (($(du -k "$JUNK" | cut -f 1) > 1024)); then
+            rm -f -- "$JUNK"
+            JUNK= SKIPPED="skipped: this file system keeps no holes"
+        fi
+    else
+        head -c "$size" /dev/zero | tr '\0' '\n' >"$JUNK"
+    fi
+}
+
+# What a read must leave as it was: size, disk blocks (a sparse file stays sparse), the time of
+# the last write (nothing appended or written in place).
+junk_state() {
+    stat -c '%s bytes, %b blocks, written %y' "$1"
+}
+
+# The junk file picked as the base: «Выход» / «Файл базы недоступен!» within the ceiling, the
+# program's peak memory (read while the box is shown) under 1 GB, exit 0, the file untouched.
+expect_junk_refused() {
+    local program=$1 case=$2 exe_var=E2E_EXE_$1 ceiling=30 before after ms mb
+    # Instrumented builds on a loaded machine run many times slower.
+    [[ ${REL_SANITIZED:-0} == 1 ]] && ceiling=180
+    local expected="\"Выход\" / \"Файл базы недоступен!\" within $ceiling s, peak memory < 1024 MB, exit 0; file unchanged"
+    make_junk "$case"
+    if [[ -n $SKIPPED ]]; then
+        rel_row "base $case / $program" "$expected" "$SKIPPED"
+        return
+    fi
+    before=$(junk_state "$JUNK")
+    rel_start "${!exe_var}"
+    e2e_pick_file "${REL_BASE_DIALOG[$program]}" "$JUNK"
+    E2E_TIMEOUT=$ceiling e2e_wait_window "Выход" dialog >/dev/null
+    ms=$(($(_e2e_now_ms) - E2E_PICKED_MS))
+    mb=$(rel_peak_memory_mb "$E2E_PID")
+    e2e_confirm_message "Выход" "Файл базы недоступен!"
+    e2e_expect_exit 0
+    ((ms < ceiling * 1000)) || e2e_fail "$case: the box came after $ms ms"
+    ((mb < 1024)) || e2e_fail "$case: the program's peak memory is $mb MB"
+    after=$(junk_state "$JUNK")
+    [[ $after == "$before" ]] || e2e_fail "$case: the file was $before, is $after"
+    rm -f -- "$JUNK"
+    JUNK=
+    rel_row "base $case / $program" "$expected" \
+        "message shown after $(printf '%d.%03d' $((ms / 1000)) $((ms % 1000))) s, peak $mb MB, exit $E2E_STATUS; ${before%%, written*}, unchanged"
+}
+
 run_generator() {
     local case=$1 window old_size appended deadline
     if [[ $case == unreachable || $case == fifo || $case == device ]]; then
@@ -301,8 +374,12 @@ for CASE in "${cases[@]}"; do
     for program in "${programs[@]}"; do
         rel_case_dir "$CASE-$program"
         rel_settings "$s"
-        make_base "$CASE"
-        "run_$program" "$CASE"
+        if [[ $CASE == sparse_* || $CASE == line_ends_* ]]; then
+            expect_junk_refused "$program" "$CASE"
+        else
+            make_base "$CASE"
+            "run_$program" "$CASE"
+        fi
         chmod -R u+w . 2>/dev/null || true
     done
 done
