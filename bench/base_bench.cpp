@@ -2,7 +2,7 @@
 // what the disk allows for the same file (cat for a read, cp and sync for a rewrite).
 //
 // Usage:
-//   base_bench [--lines 10000,100000,1000000] [--repeat N] [--sample BASE.pos]
+//   base_bench [--lines 10000,100000,1000000] [--repeat N] [--sample BASE.pos] [--junk]
 //
 // For each size it makes a base of real problems repeated in a temporary folder and runs each
 // operation in a fresh child process (the program's own code over the scripted GUI double), so
@@ -13,9 +13,20 @@
 //   delete                              «Удалить» of problem 1 to «Задача 1 удалена!»
 //   delete + read                       the same, until the window is up again on the new base
 // Figures are medians over the repeats; ratios are against the median of the reference.
+//
+// --junk times instead (after the sizes when --lines is given too) what each program does with
+// a file that is no base, picked as one: sparse files of 4 and 20 GB (their NUL bytes end
+// lines) and 1 and 2 GB of line ends, from the file picked to its answer: «Файл базы
+// недоступен!» (refused), the window up (window) or another box (its text). Each file is made in
+// the temporary folder, skipped when the disk lacks room for it, and removed after its rows; no
+// child may change its size or disk blocks. A child still running after kJunkSeconds is stopped
+// and shown as over that time.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,8 +46,10 @@
 #include "editor/layout.h"
 #include "editor/texts.h"
 #include "generator/generator.h"
+#include "generator/texts.h"
 #include "gui/testing/scripted_gui.h"
 #include "text/text_file.h"
+#include "trainer/texts.h"
 #include "trainer/trainer.h"
 
 extern char** environ;
@@ -64,12 +77,22 @@ public:
     Clock::time_point mark = Clock::now();
 };
 
-// Trainer, editor or generator from the picked base to its first wait (or poll) for events.
+// Trainer, editor or generator from the picked base to its first wait (or poll) for events, or
+// to the first message box when the program refuses the file.
 class ReadTimer : public TimedGui {
 public:
+    ReadTimer() {
+        on_message_box([this](const gui::MessageBox& box) {
+            if (seconds < 0) {
+                seconds = seconds_since(mark);
+                box_text = box.text;
+            }
+        });
+    }
     gui::Event wait_event() override { return first_wait(); }
     gui::Event poll_event() override { return first_wait(); }
     double seconds = -1;
+    std::optional<std::string> box_text;
 
 private:
     gui::Event first_wait() {
@@ -141,21 +164,42 @@ void place_new_problem(gui::ScriptedGui& gui, int s) {
     }
 }
 
-// Runs one operation in this process and prints its seconds (two figures for a delete).
+// The longest a junk child may run: a program that reads a whole file of gigabytes takes this
+// long at the least.
+constexpr unsigned kJunkSeconds = 120;
+
+// Runs one operation in this process and prints its seconds (two figures for a delete; for
+// junk, the seconds and how the program answered: refused, window or the box's text).
 int run_child(std::string_view operation, const std::string& base) {
     constexpr int kSquareSize = 40;  // what an empty set_figure.txt gives
-    if (operation.starts_with("read-")) {
+    const bool junk = operation.starts_with("junk-");
+    if (operation.starts_with("read-") || junk) {
+        if (junk) {
+            ::alarm(kJunkSeconds);
+        }
+        const std::string_view program = operation.substr(5);
         ReadTimer gui;
         gui.answer_file_dialog(base);
         int status = 0;
-        if (operation == "read-trainer") {
+        std::string_view refusal;
+        if (program == "trainer") {
             status = std::make_unique<trainer::Trainer>(gui)->trainer_main();
-        } else if (operation == "read-editor") {
+            refusal = trainer::texts::kBaseUnavailable;
+        } else if (program == "editor") {
             status = std::make_unique<editor::Editor>(gui)->editor_main();
+            refusal = editor::texts::kBaseUnreachable;
         } else {
             status = std::make_unique<generator::Generator>(gui)->generator_main();
+            refusal = generator::texts::kBaseUnavailable;
         }
-        std::printf("%.6f\n", gui.seconds);
+        if (!junk) {
+            std::printf("%.6f\n", gui.seconds);
+        } else if (!gui.box_text) {
+            std::printf("%.6f window\n", gui.seconds);
+        } else {
+            std::printf("%.6f %s\n", gui.seconds,
+                        *gui.box_text == refusal ? "refused" : gui.box_text->c_str());
+        }
         return status;
     }
     namespace layout = editor::layout;
@@ -190,11 +234,17 @@ double median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Runs the command with standard output to `out` (or /dev/null) and returns its seconds and
-// its peak memory; exits on failure.
-std::pair<double, long> run_command(const std::vector<std::string>& args,
-                                    const std::string& folder,
-                                    const std::string& out = "/dev/null") {
+struct Run {
+    double seconds = 0;
+    long peak_kb = 0;
+    int status = 0;  // as wait4 gives it
+};
+
+// Runs the command with standard output to `out` and returns its seconds, peak memory and
+// status.
+Run spawn_and_wait(const std::vector<std::string>& args,
+                   const std::string& folder,
+                   const std::string& out) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
@@ -211,16 +261,26 @@ std::pair<double, long> run_command(const std::vector<std::string>& args,
         std::fprintf(stderr, "base_bench: cannot start %s\n", argv[0]);
         std::exit(1);
     }
-    int status = 0;
+    Run run;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    const double seconds = seconds_since(start);
+    wait4(pid, &run.status, 0, &usage);
+    run.seconds = seconds_since(start);
+    run.peak_kb = usage.ru_maxrss;
     posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return run;
+}
+
+// Runs the command with standard output to `out` (or /dev/null) and returns its seconds and
+// its peak memory; exits on failure.
+std::pair<double, long> run_command(const std::vector<std::string>& args,
+                                    const std::string& folder,
+                                    const std::string& out = "/dev/null") {
+    const Run run = spawn_and_wait(args, folder, out);
+    if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
         std::fprintf(stderr, "base_bench: %s failed\n", args[0].c_str());
         std::exit(1);
     }
-    return {seconds, usage.ru_maxrss};
+    return {run.seconds, run.peak_kb};
 }
 
 void copy_file(const std::string& from, const std::string& to) {
@@ -295,35 +355,11 @@ std::vector<long> parse_sizes(std::string_view text) {
     return sizes;
 }
 
-int run_parent(int argc, char** argv) {
-    std::vector<long> sizes = {10000, 100000, 1000000};
-    int repeat = 3;
-    std::string sample_path = MATE2_SAMPLE_BASE;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string_view option = argv[i];
-        if (option == "--lines") {
-            sizes = parse_sizes(argv[i + 1]);
-        } else if (option == "--repeat") {
-            repeat = std::max(1, std::atoi(argv[i + 1]));
-        } else if (option == "--sample") {
-            sample_path = argv[i + 1];
-        }
-    }
-    const std::vector<std::string> sample =
-        text::split_lines(text::read_or_create(sample_path).value_or(""));
-    if (sample.empty()) {
-        std::fprintf(stderr, "base_bench: no problems in %s\n", sample_path.c_str());
-        return 1;
-    }
-    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    char folder_template[] = "/tmp/base_bench.XXXXXX";
-    const char* made = mkdtemp(folder_template);
-    if (made == nullptr) {
-        std::fprintf(stderr, "base_bench: no temporary folder\n");
-        return 1;
-    }
-    const std::string folder = made;
-
+void time_sizes(const std::string& self,
+                const std::string& folder,
+                const std::vector<long>& sizes,
+                const std::vector<std::string>& sample,
+                int repeat) {
     std::printf("%-9s %8s  %-16s %9s %9s  %-9s %9s %7s\n", "lines", "MB", "operation", "seconds",
                 "peak MB", "reference", "seconds", "ratio");
     for (const long lines : sizes) {
@@ -356,6 +392,175 @@ int run_parent(int argc, char** argv) {
         row("delete", median(deleted.seconds), deleted.peak_kb, "cp+sync", cp_sync);
         row("delete + read", median(deleted.second_seconds), deleted.peak_kb, "cp+sync+cat",
             cp_sync + cat);
+    }
+    std::filesystem::remove(folder + "/base.pos");
+    std::filesystem::remove(folder + "/copy.pos");
+}
+
+struct JunkFile {
+    const char* name;
+    std::uint64_t bytes;
+    bool sparse;  // else line ends, every byte on the disk
+};
+
+constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+
+// Makes the file; false when it could not be made whole.
+bool make_junk(const std::string& path, const JunkFile& junk) {
+    if (junk.sparse) {
+        { std::ofstream create(path, std::ios::binary | std::ios::trunc); }
+        std::error_code error;
+        std::filesystem::resize_file(path, junk.bytes, error);
+        return !error;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const std::string block(std::size_t{1} << 20, '\n');
+    for (std::uint64_t written = 0; out && written < junk.bytes; written += block.size()) {
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    out.close();
+    return !out.fail();
+}
+
+// The size and the disk blocks of a file: a read must change neither, nor fill a hole.
+std::pair<std::int64_t, std::int64_t> file_shape(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return {-1, -1};
+    }
+    return {info.st_size, info.st_blocks};
+}
+
+// How one junk child ended, for the answer column.
+std::string junk_answer(const Run& run, const std::string& printed) {
+    if (WIFSIGNALED(run.status)) {
+        return WTERMSIG(run.status) == SIGALRM
+                   ? "over " + std::to_string(kJunkSeconds) + " s, stopped"
+                   : "killed by signal " + std::to_string(WTERMSIG(run.status));
+    }
+    if (WEXITSTATUS(run.status) != 0) {
+        return "exit " + std::to_string(WEXITSTATUS(run.status)) + " " + printed;
+    }
+    return printed;
+}
+
+void time_junk(const std::string& self, const std::string& folder, int repeat) {
+    const JunkFile files[] = {{"sparse 4 GB", 4 * kGiB, true},
+                              {"sparse 20 GB", 20 * kGiB, true},
+                              {"line ends 1 GB", kGiB, false},
+                              {"line ends 2 GB", 2 * kGiB, false}};
+    constexpr std::uint64_t kSpare = kGiB;  // left free for the rest of the machine
+    std::printf("%-15s %6s  %-16s %9s %9s  %s\n", "file", "GB", "operation", "seconds", "peak MB",
+                "answer");
+    const std::string path = folder + "/junk.pos";
+    const std::string out = folder + "/child.out";
+    for (const JunkFile& junk : files) {
+        const double gigabytes = static_cast<double>(junk.bytes) / static_cast<double>(kGiB);
+        struct statvfs disk {};
+        const std::uint64_t needed = (junk.sparse ? 0 : junk.bytes) + kSpare;
+        const std::uint64_t free_bytes =
+            ::statvfs(folder.c_str(), &disk) == 0
+                ? static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize
+                : 0;
+        if (free_bytes < needed) {
+            std::printf("%-15s %6.1f  skipped: %.1f GB free, %.1f GB needed\n", junk.name,
+                        gigabytes, static_cast<double>(free_bytes) / static_cast<double>(kGiB),
+                        static_cast<double>(needed) / static_cast<double>(kGiB));
+            continue;
+        }
+        if (!make_junk(path, junk)) {
+            std::filesystem::remove_all(folder);
+            std::fprintf(stderr, "base_bench: cannot make %s\n", junk.name);
+            std::exit(1);
+        }
+        ::sync();
+        const auto shape = file_shape(path);
+        for (const std::string_view program : {"trainer", "editor", "generator"}) {
+            std::vector<double> seconds;
+            long peak_kb = 0;
+            std::vector<std::string> answers;
+            for (int r = 0; r < repeat; ++r) {
+                std::filesystem::remove(folder + "/number.txt");
+                const Run run = spawn_and_wait(
+                    {self, "--child", "junk-" + std::string(program), path}, folder, out);
+                std::ifstream printed_file(out);
+                double child_seconds = -1;
+                std::string printed;
+                printed_file >> child_seconds;
+                std::getline(printed_file >> std::ws, printed);
+                seconds.push_back(child_seconds >= 0 ? child_seconds : run.seconds);
+                peak_kb = std::max(peak_kb, run.peak_kb);
+                const std::string answer = junk_answer(run, printed);
+                if (std::find(answers.begin(), answers.end(), answer) == answers.end()) {
+                    answers.push_back(answer);
+                }
+                if (file_shape(path) != shape) {
+                    std::filesystem::remove_all(folder);
+                    std::fprintf(stderr, "base_bench: %s changed %s\n",
+                                 std::string(program).c_str(), junk.name);
+                    std::exit(1);
+                }
+            }
+            std::string answer;
+            for (const std::string& one : answers) {
+                answer += (answer.empty() ? "" : " / ") + one;
+            }
+            std::printf("%-15s %6.1f  %-16s %9.3f %9.1f  %s\n", junk.name, gigabytes,
+                        ("read " + std::string(program)).c_str(), median(seconds),
+                        static_cast<double>(peak_kb) / 1024.0, answer.c_str());
+            std::fflush(stdout);
+        }
+        std::filesystem::remove(path);
+    }
+}
+
+int run_parent(int argc, char** argv) {
+    std::vector<long> sizes = {10000, 100000, 1000000};
+    bool sizes_given = false;
+    bool junk = false;
+    int repeat = 3;
+    std::string sample_path = MATE2_SAMPLE_BASE;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (option == "--junk") {
+            junk = true;
+        } else if (option == "--lines" && has_value) {
+            sizes = parse_sizes(argv[++i]);
+            sizes_given = true;
+        } else if (option == "--repeat" && has_value) {
+            repeat = std::max(1, std::atoi(argv[++i]));
+        } else if (option == "--sample" && has_value) {
+            sample_path = argv[++i];
+        } else {
+            std::fprintf(stderr,
+                         "usage: base_bench [--lines N,...] [--repeat N] [--sample BASE.pos] "
+                         "[--junk]\n");
+            return 2;
+        }
+    }
+    const std::vector<std::string> sample =
+        text::split_lines(text::read_or_create(sample_path).value_or(""));
+    if (sample.empty()) {
+        std::fprintf(stderr, "base_bench: no problems in %s\n", sample_path.c_str());
+        return 1;
+    }
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    char folder_template[] = "/tmp/base_bench.XXXXXX";
+    const char* made = mkdtemp(folder_template);
+    if (made == nullptr) {
+        std::fprintf(stderr, "base_bench: no temporary folder\n");
+        return 1;
+    }
+    const std::string folder = made;
+    if (!junk || sizes_given) {
+        time_sizes(self, folder, sizes, sample, repeat);
+    }
+    if (junk) {
+        if (sizes_given) {
+            std::printf("\n");
+        }
+        time_junk(self, folder, repeat);
     }
     std::filesystem::remove_all(folder);
     return 0;
