@@ -289,17 +289,23 @@ make_junk() {
         truncate -s "$size" "$JUNK"
         if (($(du -k "$JUNK" | cut -f 1) > 1024)); then
             rm -f -- "$JUNK"
-            JUNK= SKIPPED="skipped: this file system keeps no holes"
+            JUNK='' SKIPPED="skipped: this file system keeps no holes"
         fi
     else
         head -c "$size" /dev/zero | tr '\0' '\n' >"$JUNK"
     fi
 }
 
-# What a read must leave as it was: size, disk blocks (a sparse file stays sparse), the time of
-# the last write (nothing appended or written in place).
+# What a read must leave as it was: the size, the time of the last write (nothing appended or
+# written in place) and, for a sparse file, its disk blocks (it stays sparse). A file just
+# written may still change its blocks when the disk allocates them.
 junk_state() {
-    stat -c '%s bytes, %b blocks, written %y' "$1"
+    local case=$1
+    if [[ $case == sparse_* ]]; then
+        stat -c '%s bytes, %b blocks, written %y' "$JUNK"
+    else
+        stat -c '%s bytes, written %y' "$JUNK"
+    fi
 }
 
 # The junk file picked as the base: «Выход» / «Файл базы недоступен!» within the ceiling, the
@@ -314,7 +320,7 @@ expect_junk_refused() {
         rel_row "base $case / $program" "$expected" "$SKIPPED"
         return
     fi
-    before=$(junk_state "$JUNK")
+    before=$(junk_state "$case")
     rel_start "${!exe_var}"
     e2e_pick_file "${REL_BASE_DIALOG[$program]}" "$JUNK"
     E2E_TIMEOUT=$ceiling e2e_wait_window "Выход" dialog >/dev/null
@@ -324,7 +330,7 @@ expect_junk_refused() {
     e2e_expect_exit 0
     ((ms < ceiling * 1000)) || e2e_fail "$case: the box came after $ms ms"
     ((mb < 1024)) || e2e_fail "$case: the program's peak memory is $mb MB"
-    after=$(junk_state "$JUNK")
+    after=$(junk_state "$case")
     [[ $after == "$before" ]] || e2e_fail "$case: the file was $before, is $after"
     rm -f -- "$JUNK"
     JUNK=
