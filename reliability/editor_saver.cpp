@@ -33,14 +33,18 @@ namespace reliability {
 
 // Writes one line at once, unbuffered, so that a kill loses none that was reported.
 void report(std::string_view line) {
-    const std::string text = std::string(line) + "\n";
+    std::string text(line);
+    text += '\n';
     if (::write(STDOUT_FILENO, text.data(), text.size()) < 0) {
         std::abort();
     }
 }
 
 void report(std::string_view what, int round) {
-    report(std::string(what) + " " + std::to_string(round));
+    std::string line(what);
+    line += ' ';
+    line += std::to_string(round);
+    report(line);
 }
 
 enum class Mode { Save, Delete, Open };
@@ -57,7 +61,9 @@ public:
         const gui::Event close{gui::EventKind::Close, editor::layout::kWindow, 0,
                                gui::EventType::LeftClick};
         if (mode_ == Mode::Open) {
-            report("opened " + text(editor::layout::kProblemCountLabel));
+            std::string line = "opened ";
+            line += text(editor::layout::kProblemCountLabel);
+            report(line);
             return close;
         }
         if (std::chrono::steady_clock::now() - start_ > kLongestRun) {
@@ -87,7 +93,8 @@ private:
             return;
         }
         std::string author = round_ % 2 == 1 ? prefix_ : std::string();
-        author += "r" + std::to_string(round_);
+        author += 'r';
+        author += std::to_string(round_);
         type_text(editor::layout::kAuthorEntry, author);
         click(editor::layout::kCheckButton);
         click(editor::layout::kSaveButton);
