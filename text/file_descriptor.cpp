@@ -34,6 +34,21 @@ FileDescriptor open_regular(const std::string& path, int flags, mode_t mode) {
     return fd;
 }
 
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void sync_folder(const std::string& folder) {
+    const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.is_open()) {
+        ::fsync(fd.get());
+    }
+}
+
 std::optional<std::string> read_to_end(int fd) {
     std::string content;
     struct stat info {};

@@ -77,17 +77,9 @@ std::optional<std::string> journal_path(const struct stat& file) {
            std::to_string(static_cast<std::uint64_t>(file.st_ino)) + ".rollback";
 }
 
-void sync_folder_of(const std::string& path) {
-    const std::string folder = path.substr(0, path.rfind('/'));
-    const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.is_open()) {
-        ::fsync(fd.get());
-    }
-}
-
 void remove_journal(const std::string& path) {
     ::unlink(path.c_str());
-    sync_folder_of(path);
+    sync_folder(folder_of(path));
 }
 
 // Copies `length` bytes of `from` at `from_offset` to `to` at `to_offset`, adding them to the
@@ -192,7 +184,7 @@ bool write_journal(const std::string& path, int fd, const Header& header) {
         errno = error;
         return false;
     }
-    sync_folder_of(path);
+    sync_folder(folder_of(path));
     return true;
 }
 
@@ -309,7 +301,7 @@ bool write_in_place(int fd, int content) {
         return false;
     }
     // The cache folder may be missing yet; the rollback files are the user's alone.
-    const std::string cache = folder->substr(0, folder->rfind('/'));
+    const std::string cache = folder_of(*folder);
     ::mkdir(cache.c_str(), 0700);
     ::mkdir(folder->c_str(), 0700);
 

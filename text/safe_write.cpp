@@ -41,14 +41,6 @@ std::string resolve_links(const std::string& path) {
     return current;
 }
 
-std::string folder_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string name_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -90,13 +82,6 @@ mode_t current_umask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
-}
-
-void sync_folder(const std::string& folder) {
-    const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.is_open()) {
-        ::fsync(fd.get());
-    }
 }
 
 // Has `write` fill a new temporary file next to the target and renames it over the target.
