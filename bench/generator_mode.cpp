@@ -5,7 +5,6 @@
 // first-move test), else "-"; then total<TAB>SECONDS, the slowest line as
 // max<TAB>MILLISECONDS<TAB>N, and checksum<TAB>HEX over the lines.
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -17,18 +16,14 @@
 #include "text/numbers.h"
 
 namespace bench {
-int run_generator(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: mate2_bench --generator MIN_DEFENCES FIRST_MOVE BASE.pos\n");
-        return 2;
-    }
+int run_generator(const char* min_defences, const char* first_move, const char* base) {
     // The search never touches the window; the double only stands in for it.
     gui::ScriptedGui gui;
     const auto generator = std::make_unique<generator::Generator>(gui);
-    generator->settings.min_defences = text::read_number(argv[0]);
-    generator->first_move = text::read_number(argv[1]);
+    generator->settings.min_defences = text::read_number(min_defences);
+    generator->first_move = text::read_number(first_move);
     return run_over_base(
-        generator->position, argv[2], [&] { generator->solve_mate_in_two(); },
+        generator->position, base, [&] { generator->solve_mate_in_two(); },
         [&](std::int32_t n) {
             std::string line =
                 std::to_string(n) + '\t' + std::to_string(generator->key_count) + '\t';

@@ -4,7 +4,6 @@
 // line as max<TAB>MILLISECONDS<TAB>N, and checksum<TAB>HEX, a hash of the key lines.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -15,16 +14,12 @@
 
 namespace bench {
 
-int run_keys(int argc, char** argv) {
-    if (argc != 1) {
-        std::fprintf(stderr, "usage: mate2_bench BASE.pos\n");
-        return 2;
-    }
+int run_keys(const char* base) {
     // The position holds several move lists: too large for a comfortable stack frame.
     const auto pos = std::make_unique<rules::Position>();
     const auto search = std::make_unique<editor::KeySearch>(*pos);
     return run_over_base(
-        *pos, argv[0],
+        *pos, base,
         [&] {
             search->result_text.clear();
             search->count_mate_in_two_keys();

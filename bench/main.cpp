@@ -4,16 +4,25 @@
 //   mate2_bench BASE.pos      keys of every line: N<TAB>K<TAB>KEYS, then total and checksum
 //   mate2_bench --replies BASE.pos   the trainer's reply table of every line
 //   mate2_bench --generator MIN_DEFENCES FIRST_MOVE BASE.pos   the generator's key counts
+#include <cstdio>
 #include <string_view>
 
 #include "bench/modes.h"
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string_view(argv[1]) == "--replies") {
-        return bench::run_replies(argc - 2, argv + 2);
+    const std::string_view mode = argc > 1 ? argv[1] : "";
+    if (mode == "--replies" && argc == 3) {
+        return bench::run_replies(argv[2]);
     }
-    if (argc > 1 && std::string_view(argv[1]) == "--generator") {
-        return bench::run_generator(argc - 2, argv + 2);
+    if (mode == "--generator" && argc == 5) {
+        return bench::run_generator(argv[2], argv[3], argv[4]);
     }
-    return bench::run_keys(argc - 1, argv + 1);
+    // A misspelt option would otherwise be taken for the base's name.
+    if (argc == 2 && !mode.empty() && mode.substr(0, 2) != "--") {
+        return bench::run_keys(argv[1]);
+    }
+    std::fprintf(stderr,
+                 "usage: mate2_bench BASE.pos | --replies BASE.pos"
+                 " | --generator MIN_DEFENCES FIRST_MOVE BASE.pos\n");
+    return 2;
 }

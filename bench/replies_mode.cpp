@@ -5,7 +5,6 @@
 // reply, the refutation, or "-"), CODE the black_piece of the entry. Then total<TAB>SECONDS, the
 // slowest table as max<TAB>MILLISECONDS<TAB>N, and checksum<TAB>HEX, a hash of the rows.
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -33,16 +32,12 @@ const char* kind_text(trainer::ReplyKind kind) {
 
 }  // namespace
 
-int run_replies(int argc, char** argv) {
-    if (argc != 1) {
-        std::fprintf(stderr, "usage: mate2_bench --replies BASE.pos\n");
-        return 2;
-    }
+int run_replies(const char* base) {
     // The position and the table hold large move arrays: too large for a comfortable stack.
     const auto pos = std::make_unique<rules::Position>();
     const auto table = std::make_unique<trainer::ReplyTable>();
     return run_over_base(
-        *pos, argv[0], [&] { trainer::build_reply_table(*pos, *table); },
+        *pos, base, [&] { trainer::build_reply_table(*pos, *table); },
         [&](std::int32_t n) {
             std::string rows;
             for (std::int32_t i = 0; i < table->reply_count; ++i) {

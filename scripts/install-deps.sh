@@ -44,7 +44,8 @@ apt_get() {
         if [ "$said" = no ]; then
             holder="$(sed -n 's/.*held by process \([0-9]*\) (\(.*\)).*/ (process \1, \2)/p' \
                 "$apt_errors" | head -n 1)"
-            echo "Waiting for the package lock held by another install${holder}..."
+            echo "Waiting up to $((lock_wait_seconds / 60)) minutes for the package lock held" \
+                "by another install${holder}..."
             said=yes
         fi
         sleep 2

@@ -1,0 +1,122 @@
+#!/bin/bash
+# run.sh ends every process of a run with it: a script that fails leaving behind background
+# processes that hold the output open, some in sessions of their own, a bus daemon that forked
+# and the accessibility bus that the session bus started on demand. run.sh must return the
+# script's status at once, its output closed, and nothing of the run may remain. Likewise when
+# run.sh itself is stopped by TERM.
+# shellcheck source=lib.sh
+source "$E2E_LIB"
+e2e_init
+run=$E2E_DIR/run.sh
+
+# The script under test; its first argument is the folder where it leaves what it saw.
+cat >strays.sh <<'EOF'
+set -u
+out=$1
+echo "$E2E_RUN_ID" >"$out/id"
+sleep 900 &
+echo $! >>"$out/strays"
+setsid sleep 900 &
+echo $! >>"$out/strays"
+# Double fork: the parent is gone at once, the child belongs to init.
+(setsid sleep 900 & echo $! >>"$out/strays")
+if command -v dbus-daemon >/dev/null; then
+    dbus-daemon --session --fork --print-pid >>"$out/strays" 2>/dev/null
+fi
+if command -v dbus-send >/dev/null && [[ -n ${DBUS_SESSION_BUS_ADDRESS:-} ]] &&
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+        >/dev/null 2>&1; then
+    echo yes >"$out/accessibility_bus"
+fi
+# What carries the run's variable now, as "pid name".
+for file in $(grep -lsxzF "E2E_RUN_$E2E_RUN_ID=1" /proc/[0-9]*/environ); do
+    pid=${file#/proc/}
+    pid=${pid%/environ}
+    echo "$pid $(cat "/proc/$pid/comm" 2>/dev/null)" >>"$out/marked"
+done
+if [[ ${STOP_HERE:-0} == 1 ]]; then
+    touch "$out/ready"
+    wait
+fi
+touch "$out/ended"
+exit "${EXIT_STATUS:-3}"
+EOF
+
+# Starts run.sh on strays.sh in the background with its output read through a pipe, as CTest
+# reads it; the folder gets run_pid, the status and "closed" once no process holds the pipe.
+start_run() {
+    local out=$1
+    shift
+    mkdir -p "$out"
+    {
+        env "$@" bash "$run" "$E2E_WORK/strays.sh" "$out" &
+        echo $! >"$out/run_pid"
+        status=0
+        wait $! || status=$?
+        echo "$status" >"$out/status"
+    } 2>&1 | {
+        cat >"$out/output"
+        touch "$out/closed"
+    } &
+}
+
+# Waits up to SECONDS for the file.
+wait_for() {
+    local file=$1 seconds=$2
+    local deadline=$(($(_e2e_now_ms) + seconds * 1000))
+    while [[ ! -e $file ]]; do
+        if (($(_e2e_now_ms) > deadline)); then
+            _e2e_log "run.sh wrote:"
+            cat "$(dirname "$file")/output" >&2 2>/dev/null || true
+            e2e_fail "no $(basename "$file") within $seconds s"
+        fi
+        sleep 0.1
+    done
+}
+
+# Checks that what the run's script found marked included its strays, and that nothing carrying
+# the run's variable is left.
+expect_all_ended() {
+    local out=$1 id pid left
+    id=$(cat "$out/id")
+    [[ $id =~ ^[0-9a-f]{32}$ ]] || e2e_fail "the script got no run id: '$id'"
+    [[ -s $out/strays ]] || e2e_fail "the script started no strays"
+    while read -r pid; do
+        grep -q "^$pid " "$out/marked" || e2e_fail "stray $pid did not carry the run's variable"
+    done <"$out/strays"
+    if [[ -e $out/accessibility_bus ]]; then
+        grep -q ' at-spi-bus-laun' "$out/marked" ||
+            e2e_fail "the accessibility bus did not carry the run's variable"
+    fi
+    left=$(grep -lsxzF "E2E_RUN_$id=1" /proc/[0-9]*/environ || true)
+    if [[ -n $left ]]; then
+        ps -o pid=,args= -p "$(echo "$left" | sed 's|/proc/\([0-9]*\)/environ|\1|' | paste -sd,)" >&2
+        e2e_fail "processes of the run outlived it"
+    fi
+}
+
+# A failed script leaves processes behind.
+start_run "$E2E_WORK/failed" EXIT_STATUS=3
+wait_for "$E2E_WORK/failed/ended" 120
+wait_for "$E2E_WORK/failed/closed" 30
+e2e_expect_eq "$(cat "$E2E_WORK/failed/status")" 3 "run.sh's status after a failed script"
+expect_all_ended "$E2E_WORK/failed"
+
+# The script's status goes through unchanged: skipped and passed.
+for status in 77 0; do
+    start_run "$E2E_WORK/status_$status" EXIT_STATUS=$status
+    wait_for "$E2E_WORK/status_$status/closed" 150
+    e2e_expect_eq "$(cat "$E2E_WORK/status_$status/status")" $status "run.sh's status"
+    expect_all_ended "$E2E_WORK/status_$status"
+done
+
+# run.sh stopped while its script waits.
+start_run "$E2E_WORK/stopped" STOP_HERE=1
+wait_for "$E2E_WORK/stopped/ready" 120
+kill -TERM "$(cat "$E2E_WORK/stopped/run_pid")"
+wait_for "$E2E_WORK/stopped/closed" 30
+e2e_expect_eq "$(cat "$E2E_WORK/stopped/status")" 143 "run.sh's status when stopped"
+[[ ! -e $E2E_WORK/stopped/ended ]] || e2e_fail "the script ran on after run.sh was stopped"
+expect_all_ended "$E2E_WORK/stopped"
+
+e2e_pass
