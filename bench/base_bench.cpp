@@ -2,7 +2,8 @@
 // what the disk allows for the same file (cat for a read, cp and sync for a rewrite).
 //
 // Usage:
-//   base_bench [--lines 10000,100000,1000000] [--repeat N] [--sample BASE.pos] [--junk]
+//   base_bench [--lines 10000,100000,1000000] [--repeat N] [--sample BASE.pos] [--in-place]
+//              [--junk]
 //
 // For each size it makes a base of real problems repeated in a temporary folder and runs each
 // operation in a fresh child process (the program's own code over the scripted GUI double), so
@@ -14,6 +15,11 @@
 //   delete + read                       the same, until the window is up again on the new base
 // Figures are medians over the repeats; ratios are against the median of the reference.
 //
+// --in-place adds the save over problem 1 and the delete of problem 1 in a folder where no file
+// can be made, where the editor writes the base in place with a rollback file; as root the child
+// runs as the user nobody, for whom the folder's rights count. Their peak memory adds the largest
+// that the child's memory files (memfd) took at once to its resident peak.
+//
 // --junk times instead (after the sizes when --lines is given too) what each program does with
 // a file that is no base, picked as one: sparse files of 4 and 20 GB (their NUL bytes end
 // lines) and 1 and 2 GB of line ends, from the file picked to its answer: «Файл базы
@@ -21,7 +27,9 @@
 // the temporary folder, skipped when the disk lacks room for it, and removed after its rows; no
 // child may change its size or disk blocks. A child still running after kJunkSeconds is stopped
 // and shown as over that time.
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -168,6 +176,9 @@ void place_new_problem(gui::ScriptedGui& gui, int s) {
 // long at the least.
 constexpr unsigned kJunkSeconds = 120;
 
+// The user and group nobody, whom root runs the writes in place as.
+constexpr uid_t kNobody = 65534;
+
 // Runs one operation in this process and prints its seconds (two figures for a delete; for
 // junk, the seconds and how the program answered: refused, window or the box's text).
 int run_child(std::string_view operation, const std::string& base) {
@@ -201,6 +212,16 @@ int run_child(std::string_view operation, const std::string& base) {
                         *gui.box_text == refusal ? "refused" : gui.box_text->c_str());
         }
         return status;
+    }
+    if (operation.starts_with("in-place-")) {
+        operation.remove_prefix(std::string_view("in-place-").size());
+        // Root passes every right: as nobody the folder's rights count, and the base is written
+        // in place.
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            std::fprintf(stderr, "base_bench: cannot run as nobody\n");
+            return 1;
+        }
     }
     namespace layout = editor::layout;
     const int measured = operation == "delete" ? layout::kDeleteButton : layout::kSaveButton;
@@ -237,8 +258,30 @@ double median(std::vector<double> values) {
 struct Run {
     double seconds = 0;
     long peak_kb = 0;
-    int status = 0;  // as wait4 gives it
+    long memory_files_kb = 0;  // the most the child's memory files held at once
+    int status = 0;            // as wait4 gives it
 };
+
+// What the memory files (memfd) that the process holds open take now, in kilobytes.
+long memory_files_kb(pid_t pid) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(fds.c_str()), &::closedir);
+    if (!dir) {
+        return 0;
+    }
+    long total = 0;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string fd = fds + "/" + entry->d_name;
+        char target[256];
+        const ssize_t n = ::readlink(fd.c_str(), target, sizeof target - 1);
+        struct stat info {};
+        if (n > 0 && std::string_view(target, static_cast<std::size_t>(n)).starts_with("/memfd:") &&
+            ::stat(fd.c_str(), &info) == 0) {
+            total += static_cast<long>(info.st_blocks / 2);
+        }
+    }
+    return total;
+}
 
 // Runs the command with standard output to `out` and returns its seconds, peak memory and
 // status.
@@ -263,7 +306,11 @@ Run spawn_and_wait(const std::vector<std::string>& args,
     }
     Run run;
     rusage usage{};
-    wait4(pid, &run.status, 0, &usage);
+    // Memory files are no resident memory of the child's: they are looked at while it runs.
+    while (wait4(pid, &run.status, WNOHANG, &usage) == 0) {
+        run.memory_files_kb = std::max(run.memory_files_kb, memory_files_kb(pid));
+        ::usleep(2000);
+    }
     run.seconds = seconds_since(start);
     run.peak_kb = usage.ru_maxrss;
     posix_spawn_file_actions_destroy(&actions);
@@ -271,7 +318,7 @@ Run spawn_and_wait(const std::vector<std::string>& args,
 }
 
 // Runs the command with standard output to `out` (or /dev/null) and returns its seconds and
-// its peak memory; exits on failure.
+// its peak memory, memory files included; exits on failure.
 std::pair<double, long> run_command(const std::vector<std::string>& args,
                                     const std::string& folder,
                                     const std::string& out = "/dev/null") {
@@ -280,7 +327,7 @@ std::pair<double, long> run_command(const std::vector<std::string>& args,
         std::fprintf(stderr, "base_bench: %s failed\n", args[0].c_str());
         std::exit(1);
     }
-    return {run.seconds, run.peak_kb};
+    return {run.seconds, run.peak_kb + run.memory_files_kb};
 }
 
 void copy_file(const std::string& from, const std::string& to) {
@@ -294,10 +341,31 @@ Measured measure(const std::string& self,
                  const std::string& base,
                  int repeat) {
     Measured result;
-    const std::string work = folder + "/work.pos";
+    const bool in_place = operation.starts_with("in-place-");
+    // In place: a folder without write rights, the base and a cache folder the child's own.
+    const std::string locked = folder + "/locked";
+    const std::string work = (in_place ? locked : folder) + "/work.pos";
     const std::string out = folder + "/child.out";
+    const uid_t child_user = ::geteuid() == 0 && in_place ? kNobody : ::geteuid();
+    if (in_place) {
+        // The child may be another user: it must reach the folders below this one.
+        ::chmod(folder.c_str(), 0755);
+        std::filesystem::create_directories(locked);
+        std::filesystem::create_directories(folder + "/cache");
+        ::chown((folder + "/cache").c_str(), child_user, child_user);
+        ::chmod((folder + "/cache").c_str(), 0700);
+        ::setenv("XDG_CACHE_HOME", (folder + "/cache").c_str(), 1);
+    }
     for (int r = 0; r < repeat; ++r) {
+        if (in_place) {
+            ::chmod(locked.c_str(), 0755);
+        }
         copy_file(base, work);
+        if (in_place) {
+            ::chown(work.c_str(), child_user, child_user);
+            ::chown(locked.c_str(), child_user, child_user);
+            ::chmod(locked.c_str(), 0555);
+        }
         std::filesystem::remove(folder + "/number.txt");
         // A base the user opens lies on the disk already: the copy's writing must not count.
         ::sync();
@@ -311,6 +379,17 @@ Measured measure(const std::string& self,
         result.seconds.push_back(first);
         result.second_seconds.push_back(second);
         result.peak_kb = std::max(result.peak_kb, peak);
+    }
+    if (in_place) {
+        const std::string rollbacks = folder + "/cache/mate2";
+        if (std::filesystem::exists(rollbacks) && !std::filesystem::is_empty(rollbacks)) {
+            std::fprintf(stderr, "base_bench: a rollback file was left behind\n");
+            std::exit(1);
+        }
+        ::chmod(locked.c_str(), 0755);
+        std::filesystem::remove_all(locked);
+        std::filesystem::remove_all(folder + "/cache");
+        ::unsetenv("XDG_CACHE_HOME");
     }
     return result;
 }
@@ -359,8 +438,9 @@ void time_sizes(const std::string& self,
                 const std::string& folder,
                 const std::vector<long>& sizes,
                 const std::vector<std::string>& sample,
-                int repeat) {
-    std::printf("%-9s %8s  %-16s %9s %9s  %-9s %9s %7s\n", "lines", "MB", "operation", "seconds",
+                int repeat,
+                bool in_place) {
+    std::printf("%-9s %8s  %-22s %9s %9s  %-11s %9s %7s\n", "lines", "MB", "operation", "seconds",
                 "peak MB", "reference", "seconds", "ratio");
     for (const long lines : sizes) {
         const std::string base = folder + "/base.pos";
@@ -373,7 +453,7 @@ void time_sizes(const std::string& self,
             median(reference_times({{"cp", base, copy}, {"sync", copy}}, folder, repeat));
         const auto row = [&](std::string_view name, double seconds, long peak_kb,
                              std::string_view reference, double reference_seconds) {
-            std::printf("%-9ld %8.1f  %-16s %9.3f %9.1f  %-9s %9.3f %7.1f\n", lines, megabytes,
+            std::printf("%-9ld %8.1f  %-22s %9.3f %9.1f  %-11s %9.3f %7.1f\n", lines, megabytes,
                         std::string(name).c_str(), seconds, static_cast<double>(peak_kb) / 1024.0,
                         std::string(reference).c_str(), reference_seconds,
                         reference_seconds > 0 ? seconds / reference_seconds : 0.0);
@@ -392,6 +472,12 @@ void time_sizes(const std::string& self,
         row("delete", median(deleted.seconds), deleted.peak_kb, "cp+sync", cp_sync);
         row("delete + read", median(deleted.second_seconds), deleted.peak_kb, "cp+sync+cat",
             cp_sync + cat);
+        if (in_place) {
+            const Measured over = measure(self, "in-place-save-over", folder, base, repeat);
+            row("save over 1, in place", median(over.seconds), over.peak_kb, "cp+sync", cp_sync);
+            const Measured removed = measure(self, "in-place-delete", folder, base, repeat);
+            row("delete, in place", median(removed.seconds), removed.peak_kb, "cp+sync", cp_sync);
+        }
     }
     std::filesystem::remove(folder + "/base.pos");
     std::filesystem::remove(folder + "/copy.pos");
@@ -518,6 +604,7 @@ int run_parent(int argc, char** argv) {
     std::vector<long> sizes = {10000, 100000, 1000000};
     bool sizes_given = false;
     bool junk = false;
+    bool in_place = false;
     int repeat = 3;
     std::string sample_path = MATE2_SAMPLE_BASE;
     for (int i = 1; i < argc; ++i) {
@@ -525,6 +612,8 @@ int run_parent(int argc, char** argv) {
         const bool has_value = i + 1 < argc;
         if (option == "--junk") {
             junk = true;
+        } else if (option == "--in-place") {
+            in_place = true;
         } else if (option == "--lines" && has_value) {
             sizes = parse_sizes(argv[++i]);
             sizes_given = true;
@@ -535,7 +624,7 @@ int run_parent(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: base_bench [--lines N,...] [--repeat N] [--sample BASE.pos] "
-                         "[--junk]\n");
+                         "[--in-place] [--junk]\n");
             return 2;
         }
     }
@@ -554,7 +643,7 @@ int run_parent(int argc, char** argv) {
     }
     const std::string folder = made;
     if (!junk || sizes_given) {
-        time_sizes(self, folder, sizes, sample, repeat);
+        time_sizes(self, folder, sizes, sample, repeat, in_place);
     }
     if (junk) {
         if (sizes_given) {

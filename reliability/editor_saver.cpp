@@ -4,15 +4,18 @@
 // standard output before the save starts and "saved N" (or "failed N") once it has ended. It
 // runs until it is killed, or closes its window after two minutes so that none is left behind.
 //
-// Usage: rel_editor_saver [--author-prefix PREFIX | --delete | --open] BASE.pos
+// Usage: rel_editor_saver [--problem K] [--rounds N] [--author-prefix PREFIX | --delete | --open]
+//                         BASE.pos
+//   --problem K             the rounds open problem K instead of problem 1
+//   --rounds N              closes the window once round N has ended
 //   --author-prefix PREFIX  odd rounds save the author PREFIX + "rN", even rounds "rN": with
-//                           letters of two bytes in PREFIX, line 1 changes its length every
+//                           letters of two bytes in PREFIX, the line changes its length every
 //                           round and every line after it moves
-//   --delete                round N opens problem 1 and deletes it: "deleting N", then
+//   --delete                round N opens the problem and deletes it: "deleting N", then
 //                           "deleted N" (or "failed N")
 //   --open                  reads the base as the editor starts, writes "opened" and the
 //                           problem count shown, and ends
-// Problem 1 must have exactly one key (but for --delete and --open).
+// The problem must have exactly one key (but for --delete and --open).
 #include <unistd.h>
 
 #include <chrono>
@@ -53,7 +56,8 @@ enum class Mode { Save, Delete, Open };
 // of user actions is queued.
 class EndlessChanges : public gui::ScriptedGui {
 public:
-    EndlessChanges(Mode mode, std::string prefix) : mode_(mode), prefix_(std::move(prefix)) {
+    EndlessChanges(Mode mode, std::string prefix, int problem, int rounds)
+        : mode_(mode), prefix_(std::move(prefix)), problem_(problem), rounds_(rounds) {
         on_message_box([this](const gui::MessageBox& box) { note(box); });
     }
 
@@ -67,6 +71,9 @@ public:
             return close;
         }
         if (std::chrono::steady_clock::now() - start_ > kLongestRun) {
+            return close;
+        }
+        if (pending_actions() == 0 && rounds_ > 0 && round_ == rounds_) {
             return close;
         }
         if (pending_actions() == 0) {
@@ -86,7 +93,7 @@ public:
 private:
     void queue_round() {
         ++round_;
-        type_text(editor::layout::kNumberEntry, "1");
+        type_text(editor::layout::kNumberEntry, std::to_string(problem_));
         click(editor::layout::kOpenButton);
         if (mode_ == Mode::Delete) {
             click(editor::layout::kDeleteButton);
@@ -101,7 +108,8 @@ private:
     }
 
     void note(const gui::MessageBox& box) {
-        const std::string deleted = std::string(editor::texts::kDeletedPrefix) + "1" +
+        const std::string deleted = std::string(editor::texts::kDeletedPrefix) +
+                                    std::to_string(problem_) +
                                     std::string(editor::texts::kDeletedSuffix);
         if (box.text == editor::texts::kSaved) {
             report("saved", round_);
@@ -114,7 +122,7 @@ private:
         } else if (box.title == editor::texts::kResultTitle &&
                    !box.text.starts_with(editor::texts::kOneKey)) {
             // Without exactly one key the save button stays off and nothing would be saved.
-            std::fprintf(stderr, "rel_editor_saver: problem 1 has no single key: %s\n",
+            std::fprintf(stderr, "rel_editor_saver: problem %d has no single key: %s\n", problem_,
                          box.text.c_str());
             std::exit(2);
         }
@@ -124,6 +132,8 @@ private:
     const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     const Mode mode_;
     const std::string prefix_;
+    const int problem_;
+    const int rounds_;  // 0: no end
     int round_ = 0;
 };
 
@@ -132,6 +142,15 @@ private:
 int main(int argc, char** argv) {
     reliability::Mode mode = reliability::Mode::Save;
     std::string prefix;
+    int problem = 1;
+    int rounds = 0;
+    while (argc > 3 &&
+           (std::strcmp(argv[1], "--problem") == 0 || std::strcmp(argv[1], "--rounds") == 0)) {
+        int& value = std::strcmp(argv[1], "--problem") == 0 ? problem : rounds;
+        value = std::atoi(argv[2]);
+        argv += 2;
+        argc = value >= 1 ? argc - 2 : 0;
+    }
     int arg = 1;
     if (argc == 4 && std::strcmp(argv[1], "--author-prefix") == 0) {
         prefix = argv[2];
@@ -144,11 +163,11 @@ int main(int argc, char** argv) {
         arg = 2;
     } else if (argc != 2) {
         std::fprintf(stderr,
-                     "usage: rel_editor_saver [--author-prefix PREFIX | --delete | --open] "
-                     "BASE.pos\n");
+                     "usage: rel_editor_saver [--problem K] [--rounds N] [--author-prefix PREFIX | "
+                     "--delete | --open] BASE.pos\n");
         return 2;
     }
-    reliability::EndlessChanges gui(mode, prefix);
+    reliability::EndlessChanges gui(mode, prefix, problem, rounds);
     gui.answer_file_dialog(std::string(argv[arg]));
     const auto program = std::make_unique<editor::Editor>(gui);
     return program->editor_main();

@@ -522,33 +522,38 @@ editor_inplace_exact_kills() {
     cp reference.pos old.pos
     author_prefix=
     { line_of_round 1 "" && cat rest.pos; } >new.pos
-    # "Valid" becomes "r1": one write of five bytes.
+    # "Valid" becomes "r1": one write of five bytes. The rollback folder's entries are reached
+    # through the folder (cache): its open, the look for a pending rollback file, the new one's
+    # creation. Once the base holds every new byte at the new length, the write had finished: a
+    # rollback file left then is only removed.
     local -a points=(
-        "openat 1 rollback|entering the rollback file's open|old|none|old"
-        "write 1 rollback|entering the rollback file's first write|old|left|old"
+        "openat 3 cache|entering the rollback file's creation|old|none|old"
+        "pwrite64 1 rollback|entering the rollback file's write|old|left|old"
         "fsync 1 rollback|entering the rollback file's fsync|old|left|old"
+        "fsync 1 cache|entering the cache folder's fsync after the creation|old|left|old"
         "pwrite64 1 base|entering the base's only write|old|left|old"
-        "ftruncate 1 base|entering the ftruncate|new|left|old"
-        "fsync 1 base|entering the base's fsync|new|left|old"
-        "unlink 1 rollback|entering the rollback file's unlink|new|left|old"
-        "fsync 2 cache|entering the cache folder's fsync after the unlink|new|none|new"
+        "ftruncate 1 base|entering the ftruncate|new|left|new"
+        "fsync 1 base|entering the base's fsync|new|left|new"
+        "unlinkat 2 cache|entering the rollback file's removal|new|left|new"
+        "fsync 2 cache|entering the cache folder's fsync after the removal|new|none|new"
     )
     inplace_kills_at "save of line 1 at its length, 12,000 lines" saving
     author_prefix=$long_prefix
     { line_of_round 1 "" && cat rest.pos; } >new.pos
-    # Room for the ten bytes is reserved first: a kill after it leaves NUL bytes at the end.
+    # Room for the ten bytes is reserved first, past the end: the length grows only as the bytes
+    # are written, so the last write leaves the whole new base.
     points=(
-        "openat 1 rollback|entering the rollback file's open|old|none|old"
-        "write 1 rollback|entering the rollback file's first write|old|left|old"
-        "pwrite64 $middle rollback|entering write $middle of $((blocks + 1)) of the rollback file|old|left|old"
+        "openat 3 cache|entering the rollback file's creation|old|none|old"
+        "pwrite64 1 rollback|entering the rollback file's first write|old|left|old"
+        "pwrite64 $middle rollback|entering write $middle of the rollback file|old|left|old"
         "fsync 1 rollback|entering the rollback file's fsync|old|left|old"
         "fallocate 1 base|entering the reservation of room|old|left|old"
-        "pwrite64 1 base|entering the base's first write|torn|left|old"
+        "pwrite64 1 base|entering the base's first write|old|left|old"
         "pwrite64 $middle base|entering the base's write $middle of $blocks|torn|left|old"
-        "ftruncate 1 base|entering the ftruncate|new|left|old"
-        "fsync 1 base|entering the base's fsync|new|left|old"
-        "unlink 1 rollback|entering the rollback file's unlink|new|left|old"
-        "fsync 2 cache|entering the cache folder's fsync after the unlink|new|none|new"
+        "ftruncate 1 base|entering the ftruncate|new|left|new"
+        "fsync 1 base|entering the base's fsync|new|left|new"
+        "unlinkat 2 cache|entering the rollback file's removal|new|left|new"
+        "fsync 2 cache|entering the cache folder's fsync after the removal|new|none|new"
     )
     inplace_kills_at "save of a longer line 1 (10 bytes more), 12,000 lines" saving \
         --author-prefix "$long_prefix"
@@ -559,18 +564,19 @@ editor_inplace_exact_kills() {
     middle=$((blocks / 2 + 1))
     cp reference.pos old.pos
     cp rest.pos new.pos
-    # The ftruncate cuts off the old last line, there twice until then.
+    # The ftruncate cuts off the old last line, there twice until then: every new byte is written
+    # but the length is still the old one, so the old base comes back.
     points=(
-        "openat 1 rollback|entering the rollback file's open|old|none|old"
-        "write 1 rollback|entering the rollback file's first write|old|left|old"
-        "pwrite64 $middle rollback|entering write $middle of $((blocks + 1)) of the rollback file|old|left|old"
+        "openat 3 cache|entering the rollback file's creation|old|none|old"
+        "pwrite64 1 rollback|entering the rollback file's first write|old|left|old"
+        "pwrite64 $middle rollback|entering write $middle of the rollback file|old|left|old"
         "fsync 1 rollback|entering the rollback file's fsync|old|left|old"
         "pwrite64 1 base|entering the base's first write|old|left|old"
         "pwrite64 $middle base|entering the base's write $middle of $blocks|torn|left|old"
         "ftruncate 1 base|entering the ftruncate|torn|left|old"
-        "fsync 1 base|entering the base's fsync|new|left|old"
-        "unlink 1 rollback|entering the rollback file's unlink|new|left|old"
-        "fsync 2 cache|entering the cache folder's fsync after the unlink|new|none|new"
+        "fsync 1 base|entering the base's fsync|new|left|new"
+        "unlinkat 2 cache|entering the rollback file's removal|new|left|new"
+        "fsync 2 cache|entering the cache folder's fsync after the removal|new|none|new"
     )
     inplace_kills_at "delete of problem 1, $deleted_from lines" deleting --delete
     chmod 755 locked

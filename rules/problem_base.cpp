@@ -21,22 +21,12 @@
 #include "rules/problem_line.h"
 #include "text/file_descriptor.h"
 #include "text/file_lock.h"
+#include "text/range_reader.h"
+#include "text/rollback.h"
 #include "text/text_file.h"
 
 namespace rules {
 namespace {
-
-// Files are read and written in blocks of this size.
-constexpr std::size_t kBlock = std::size_t{1} << 20;
-
-// The block for reading the file open at fd: a small file gets a buffer of its own size, since
-// fresh memory is costly to touch.
-std::size_t block_for(int fd) {
-    struct stat info {};
-    const std::uint64_t size =
-        ::fstat(fd, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-    return static_cast<std::size_t>(std::clamp<std::uint64_t>(size + 1, 4096, kBlock));
-}
 
 // Returns the first LF, CR or NUL in [p, end), or end. Many bytes at a time: problem lines are
 // long and their line ends rare.
@@ -135,7 +125,7 @@ private:
 // megabytes, however large it is.
 template <typename OnLine>
 std::optional<std::uint64_t> scan_file(int fd, OnLine on_line) {
-    std::vector<char> block(block_for(fd));
+    std::vector<char> block(text::read_block_for(fd));
     LineScanner scanner;
     std::int64_t lines = 0;
     const auto counted = [&](std::uint64_t start, ProblemBase::End ending) {
@@ -161,107 +151,6 @@ std::optional<std::uint64_t> scan_file(int fd, OnLine on_line) {
     }
     return offset;
 }
-
-// Reads ranges of a file in increasing order through one block-sized window.
-class RangeReader {
-public:
-    explicit RangeReader(int fd) : fd_(fd), window_(block_for(fd)) {}
-
-    // Returns the bytes [begin, end), valid until the next call (fewer when the file ends).
-    std::string_view read(std::uint64_t begin, std::uint64_t end) {
-        const std::size_t size = static_cast<std::size_t>(end - begin);
-        if (begin >= start_ && end <= start_ + filled_) {
-            return std::string_view(window_.data() + (begin - start_), size);
-        }
-        if (size > window_.size()) {
-            long_.resize(size);
-            const ssize_t n = read_at(fd_, long_.data(), size, begin);
-            long_.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
-            return long_;
-        }
-        start_ = begin;
-        const ssize_t n = read_at(fd_, window_.data(), window_.size(), begin);
-        filled_ = n < 0 ? 0 : static_cast<std::size_t>(n);
-        return std::string_view(window_.data(), std::min(size, filled_));
-    }
-
-private:
-    int fd_;
-    std::vector<char> window_;
-    std::uint64_t start_ = 0;
-    std::size_t filled_ = 0;
-    std::string long_;
-};
-
-// Collects output in a block-sized buffer; long runs of the source go across directly.
-class BlockWriter {
-public:
-    BlockWriter(int source, int out) : source_(source), out_(out), reader_(source) {}
-
-    bool put(std::string_view bytes) {
-        if (buffer_.size() + bytes.size() > kBlock && !flush()) {
-            return false;
-        }
-        if (bytes.size() > kBlock) {
-            return text::write_all(out_, bytes);
-        }
-        buffer_.append(bytes);
-        return true;
-    }
-
-    // Copies [begin, end) of the source as it is.
-    bool copy(std::uint64_t begin, std::uint64_t end) {
-        if (end - begin <= kBlock) {
-            const std::string_view bytes = reader_.read(begin, end);
-            return bytes.size() == end - begin && put(bytes);
-        }
-        if (!flush()) {
-            return false;
-        }
-        // In the kernel where it can: the bytes never pass through our memory.
-        auto from = static_cast<loff_t>(begin);
-        while (static_cast<std::uint64_t>(from) < end) {
-            const auto left = static_cast<std::size_t>(end - static_cast<std::uint64_t>(from));
-            const ssize_t n = ::copy_file_range(source_, &from, out_, nullptr, left, 0);
-            if (n > 0) {
-                continue;
-            }
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n == 0 ||
-                (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)) {
-                return false;
-            }
-            return copy_through_memory(static_cast<std::uint64_t>(from), end);
-        }
-        return true;
-    }
-
-    bool flush() {
-        const bool ok = text::write_all(out_, buffer_);
-        buffer_.clear();
-        return ok;
-    }
-
-private:
-    bool copy_through_memory(std::uint64_t begin, std::uint64_t end) {
-        for (std::uint64_t at = begin; at < end;) {
-            const std::uint64_t stop = std::min(end, at + kBlock);
-            const std::string_view bytes = reader_.read(at, stop);
-            if (bytes.size() != stop - at || !text::write_all(out_, bytes)) {
-                return false;
-            }
-            at = stop;
-        }
-        return true;
-    }
-
-    int source_;
-    int out_;
-    RangeReader reader_;
-    std::string buffer_;
-};
 
 }  // namespace
 
@@ -316,7 +205,7 @@ std::string ProblemBase::line(std::int32_t n) const {
 std::vector<std::string> ProblemBase::lines() const {
     std::vector<std::string> all;
     all.reserve(starts_.size());
-    RangeReader reader(file_.get());
+    text::RangeReader reader(file_.get());
     for (std::size_t i = 0; i < starts_.size(); ++i) {
         const Span where = span(i);
         all.emplace_back(reader.read(where.begin, where.end));
@@ -325,10 +214,23 @@ std::vector<std::string> ProblemBase::lines() const {
 }
 
 bool ProblemBase::scan(int fd) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return false;
+    // The state is noted before the scan, so that a change made while it ran shows later; one seen
+    // as soon as it ends is scanned again.
+    constexpr int kAttempts = 8;
+    for (int attempt = 1;; ++attempt) {
+        struct stat before {};
+        struct stat after {};
+        if (::fstat(fd, &before) != 0 || !scan_once(fd, before) || ::fstat(fd, &after) != 0) {
+            return false;
+        }
+        state_ = FileState::of(before, fingerprint(fd));
+        if (FileState::of(after, state_.fingerprint) == state_ || attempt == kAttempts) {
+            return true;
+        }
     }
+}
+
+bool ProblemBase::scan_once(int fd, const struct stat& info) {
     const auto file_size = static_cast<std::uint64_t>(info.st_size);
     std::vector<std::uint64_t> starts;
     bool room = true;
@@ -366,7 +268,6 @@ bool ProblemBase::scan(int fd) {
     }
     starts_ = std::move(starts);
     size_ = *size;
-    note_file_state(fd);
     return true;
 }
 
@@ -407,17 +308,24 @@ std::uint64_t ProblemBase::fingerprint(int fd) const {
 
 bool ProblemBase::reread_if_changed(const std::string& path) {
     struct stat now {};
-    if (!file_.is_open() || ::fstat(file_.get(), &now) != 0) {
+    // A file that a rewrite replaced by a new one keeps being read as it was opened: no name
+    // leads to it any more, so nobody writes it.
+    if (!file_.is_open() || ::fstat(file_.get(), &now) != 0 || now.st_nlink == 0) {
         return false;
     }
-    if (state_.has_times_of(now)) {
-        return false;
-    }
-    if (static_cast<std::uint64_t>(now.st_size) >= size_ &&
-        fingerprint(file_.get()) == state_.fingerprint) {
-        // Only appended to: the lines held are still the file's first lines.
-        state_ = FileState::of(now, state_.fingerprint);
-        return false;
+    // Another program of the user's was killed in the middle of a write in place: the file may be
+    // cut whatever its size and times say. Reading it takes its lock, which puts it back.
+    if (!text::has_killed_write(now)) {
+        if (state_.has_times_of(now)) {
+            return false;
+        }
+        // Only a file that grew can have been appended to; then the lines held are still the
+        // file's first lines.
+        if (static_cast<std::uint64_t>(now.st_size) > size_ &&
+            fingerprint(file_.get()) == state_.fingerprint) {
+            state_ = FileState::of(now, state_.fingerprint);
+            return false;
+        }
     }
     ProblemBase fresh;
     if (!fresh.read(path)) {
@@ -428,7 +336,7 @@ bool ProblemBase::reread_if_changed(const std::string& path) {
 }
 
 std::int32_t ProblemBase::find(int fd, std::int32_t n, std::string_view text) const {
-    RangeReader reader(fd);
+    text::RangeReader reader(fd);
     const auto holds = [&](std::size_t index) {
         const Span where = span(index);
         return where.end - where.begin == text.size() &&
@@ -452,16 +360,14 @@ std::int32_t ProblemBase::find(int fd, std::int32_t n, std::string_view text) co
     return best;
 }
 
-bool ProblemBase::write_changed(int fd,
-                                int out,
+bool ProblemBase::write_changed(text::ContentSink& out,
                                 std::int32_t at,
                                 const std::string_view* replacement) const {
-    BlockWriter writer(fd, out);
     // Lines that already end in one LF, one after another, go across in one run.
     std::uint64_t run_begin = 0;
     std::uint64_t run_end = 0;
     const auto end_run = [&] {
-        const bool ok = run_begin == run_end || writer.copy(run_begin, run_end);
+        const bool ok = run_begin == run_end || out.copy(run_begin, run_end);
         run_begin = run_end = 0;
         return ok;
     };
@@ -469,7 +375,7 @@ bool ProblemBase::write_changed(int fd,
         const Span where = span(index);
         if (static_cast<std::int64_t>(index) + 1 == at) {
             if (!end_run() ||
-                (replacement != nullptr && !(writer.put(*replacement) && writer.put("\n")))) {
+                (replacement != nullptr && !(out.put(*replacement) && out.put("\n")))) {
                 return false;
             }
             continue;
@@ -484,11 +390,11 @@ bool ProblemBase::write_changed(int fd,
             run_end = where.end + 1;
             continue;
         }
-        if (!end_run() || !writer.copy(where.begin, where.end) || !writer.put("\n")) {
+        if (!end_run() || !out.copy(where.begin, where.end) || !out.put("\n")) {
             return false;
         }
     }
-    return end_run() && writer.flush();
+    return end_run();
 }
 
 void ProblemBase::take_rewritten(text::FileDescriptor file,
@@ -526,7 +432,7 @@ std::optional<std::int32_t> ProblemBase::rewrite(text::FileLock& lock,
                                                  std::int32_t at,
                                                  const std::string_view* replacement) {
     std::optional<text::FileDescriptor> written = text::rewrite_file(
-        lock, [&](int out) { return write_changed(lock.fd(), out, at, replacement); });
+        lock, [&](text::ContentSink& out) { return write_changed(out, at, replacement); });
     if (!written) {
         return std::nullopt;
     }
@@ -614,8 +520,9 @@ std::optional<std::int64_t> count_base_lines(const std::string& path) {
 }
 
 bool append_base_line(const std::string& path, std::string_view line) {
+    // A base whose killed write could not be put back gets nothing appended: the line waits.
     const text::FileLock lock(path, text::LockMode::Exclusive);
-    return text::append_line(path, line);
+    return lock.is_open() && text::append_line(path, line);
 }
 
 }  // namespace rules

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "text/content.h"
 #include "text/file_descriptor.h"
 #include "text/file_lock.h"
 
@@ -50,9 +51,10 @@ public:
     [[nodiscard]] bool read(const std::string& path);
 
     // Reads the file again, under its shared lock, when it changed in place since it was read or
-    // changed here: its size or times differ, unless lines appended at its end are all that
-    // changed (they move no line). Returns whether it read it again; the count may differ then.
-    // A file that can no longer be read leaves no lines held.
+    // changed here: its size or times differ, unless it grew and lines appended at its end are all
+    // that changed (they move no line), or a write in place of it was killed (the lock puts it
+    // back first). Returns whether it read it again; the count may differ then. A file that can no
+    // longer be read leaves no lines held.
     bool reread_if_changed(const std::string& path);
 
     // Returns the number of lines held.
@@ -104,17 +106,22 @@ private:
     static constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kEndShift) - 1;
 
     Span span(std::size_t index) const;
-    // Splits the file open at fd into lines; false on a read error or too many lines.
+    // Splits the file open at fd into lines and notes its state; false on a read error or too
+    // many lines.
     [[nodiscard]] bool scan(int fd);
+    // Splits the file, which `info` describes, into lines once.
+    [[nodiscard]] bool scan_once(int fd, const struct stat& info);
     // Notes the state of the file open at fd, against which reread_if_changed compares.
     void note_file_state(int fd);
     // Tells the bytes held by their first and last few kilobytes.
     std::uint64_t fingerprint(int fd) const;
     // The number of the line nearest to n that holds the text, or 0 when none does.
     std::int32_t find(int fd, std::int32_t n, std::string_view text) const;
-    // Writes to `out` the lines read from fd, each followed by one LF, with line `at` replaced
-    // by `replacement`, or left out when that is null.
-    bool write_changed(int fd, int out, std::int32_t at, const std::string_view* replacement) const;
+    // Gives `out` the lines held, each followed by one LF, with line `at` replaced by
+    // `replacement`, or left out when that is null.
+    bool write_changed(text::ContentSink& out,
+                       std::int32_t at,
+                       const std::string_view* replacement) const;
     // Takes the written file and the places of its lines after write_changed.
     void take_rewritten(text::FileDescriptor file,
                         std::int32_t at,

@@ -33,7 +33,15 @@ FileLock::FileLock(const std::string& path, LockMode mode) : path_(path) {
         } while (rc != 0 && errno == EINTR);
         struct stat held {};
         struct stat named {};
-        if (rc != 0 || ::fstat(fd.get(), &held) != 0) {
+        if (::fstat(fd.get(), &held) != 0) {
+            return;
+        }
+        if (rc != 0) {
+            // No lock to be had (a file system without locks): a killed write is still put back
+            // before anyone reads or writes the file.
+            if (has_killed_write(held) && !roll_back_killed_write(path, fd.get(), held)) {
+                return;
+            }
             fd_ = std::move(fd);
             return;
         }
@@ -47,12 +55,13 @@ FileLock::FileLock(const std::string& path, LockMode mode) : path_(path) {
             if (mode == LockMode::Shared) {
                 ::flock(fd.get(), LOCK_UN);
                 const FileLock writer(path, LockMode::Exclusive);
-                if (!writer.is_locked()) {
+                if (!writer.is_open()) {
                     return;
                 }
                 continue;
             }
-            if (!roll_back_killed_write(path, held)) {
+            // One that cannot be put back, or not removed, leaves the file unopened.
+            if (!roll_back_killed_write(path, fd.get(), held) || has_killed_write(held)) {
                 return;
             }
         }

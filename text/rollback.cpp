@@ -1,369 +1,474 @@
-// Writes in place with a rollback file, as a database keeps a rollback journal: the old bytes
-// are safe on disk before the first one is overwritten, and a killed writer's file is put back.
+// Writes in place with a rollback file, as a database keeps a rollback journal: the old bytes are
+// safe on disk before the first one is overwritten, and a killed writer's file is put back. The
+// new content is never held whole: it is given again for each pass (text/content.h), and where
+// the file itself is overwritten its old bytes are read from the rollback file.
 #include "text/rollback.h"
 
 #include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <vector>
+#include <optional>
 
 #include "text/file_descriptor.h"
+#include "text/journal.h"
+#include "text/range_reader.h"
+#include "text/rollback_folder.h"
+#include "text/text_file.h"
 
 namespace text {
 namespace {
 
-constexpr std::size_t kBlock = std::size_t{1} << 20;
-
-// What a rollback file starts with: which file it belongs to and which bytes it holds. The old
-// bytes follow, then a checksum of all before it.
-struct Header {
-    char magic[16];
-    std::uint64_t device;
-    std::uint64_t inode;
-    std::int64_t born_seconds;  // 0 where the file system keeps no birth time
-    std::int64_t born_nanoseconds;
-    std::uint64_t old_size;
-    std::uint64_t new_size;
-    std::uint64_t from;    // where the old bytes held start
-    std::uint64_t length;  // how many old bytes are held
-};
-constexpr char kMagic[16] = "mate2 rollback1";
-static_assert(sizeof(Header) == 16 + 8 * 8);
-
-// FNV-1a over the bytes; it only has to tell a rollback file that was written whole.
-class Checksum {
+// Counts the bytes of the content.
+class SizeSink final : public ContentSink {
 public:
-    void add(const void* data, std::size_t size) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            value_ = (value_ ^ p[i]) * 0x100000001b3ULL;
-        }
+    bool put(std::string_view bytes) override {
+        size += bytes.size();
+        return true;
     }
-    std::uint64_t value() const { return value_; }
+    bool copy(std::uint64_t begin, std::uint64_t end) override {
+        size += end - begin;
+        return begin <= end;
+    }
+    std::uint64_t size = 0;
+};
+
+// Finds where the content first differs from the file's (and, when `find_last`, where the last
+// difference ends). A range copied to the place it comes from differs nowhere and is not read.
+class CompareSink final : public ContentSink {
+public:
+    CompareSink(int fd, bool find_last) : find_last_(find_last), source_(fd), old_(fd) {}
+
+    bool put(std::string_view bytes) override {
+        compare(bytes);
+        return true;
+    }
+    bool copy(std::uint64_t begin, std::uint64_t end) override {
+        if (begin == at_ || (first_ && !find_last_)) {
+            at_ += end - begin;
+            return true;
+        }
+        for (std::uint64_t from = begin; from < end;) {
+            const std::uint64_t stop = std::min<std::uint64_t>(end, from + kReadBlock);
+            const std::string_view bytes = source_.read(from, stop);
+            if (bytes.size() != stop - from) {
+                return false;
+            }
+            compare(bytes);
+            from = stop;
+        }
+        return true;
+    }
+
+    std::optional<std::uint64_t> first() const { return first_; }
+    std::uint64_t last_end() const { return last_end_; }
 
 private:
-    std::uint64_t value_ = 0xcbf29ce484222325ULL;
+    void compare(std::string_view bytes) {
+        while (!bytes.empty() && (!first_ || find_last_)) {
+            const std::size_t n = std::min(bytes.size(), kReadBlock);
+            const std::string_view old = old_.read(at_, at_ + n);
+            std::size_t i = 0;
+            while (i < n && i < old.size() && old[i] == bytes[i]) {
+                ++i;
+            }
+            if (i < n) {
+                if (!first_) {
+                    first_ = at_ + i;
+                }
+                std::size_t j = n;
+                while (j > 0 && j <= old.size() && old[j - 1] == bytes[j - 1]) {
+                    --j;
+                }
+                last_end_ = at_ + j;
+            }
+            at_ += n;
+            bytes.remove_prefix(n);
+        }
+        at_ += bytes.size();
+    }
+
+    bool find_last_;
+    RangeReader source_;
+    RangeReader old_;
+    std::uint64_t at_ = 0;
+    std::optional<std::uint64_t> first_;
+    std::uint64_t last_end_ = 0;
 };
 
-struct Birth {
-    std::int64_t seconds = 0;
-    std::int64_t nanoseconds = 0;
+// Digests the units of the new content into the rollback file.
+class DigestSink final : public ContentSink {
+public:
+    DigestSink(int fd, const JournalHeader& header, JournalWriter& out)
+        : digests_(header), from_(header.from), source_(fd), out_(out) {}
+
+    bool put(std::string_view bytes) override {
+        take(bytes);
+        at_ += bytes.size();
+        return ok_;
+    }
+    bool copy(std::uint64_t begin, std::uint64_t end) override {
+        // Only the part that lands among the units is read.
+        const std::uint64_t skip = std::min(end - begin, from_ > at_ ? from_ - at_ : 0);
+        const std::uint64_t last =
+            std::min(end, begin + (digests_.end() > at_ ? digests_.end() - at_ : 0));
+        at_ += skip;
+        for (std::uint64_t from = begin + skip; from < last;) {
+            const std::uint64_t stop = std::min<std::uint64_t>(last, from + kReadBlock);
+            const std::string_view bytes = source_.read(from, stop);
+            if (bytes.size() != stop - from) {
+                return false;
+            }
+            take(bytes);
+            at_ += bytes.size();
+            from = stop;
+        }
+        at_ += end - std::max(begin + skip, last);
+        return ok_;
+    }
+
+private:
+    void take(std::string_view bytes) {
+        digests_.feed(at_, bytes,
+                      [this](std::uint64_t digest) { ok_ = ok_ && out_.add_digest(digest); });
+    }
+
+    UnitDigests digests_;
+    std::uint64_t from_;
+    RangeReader source_;
+    JournalWriter& out_;
+    std::uint64_t at_ = 0;
+    bool ok_ = true;
 };
 
-// The birth time tells a file from a later one that got the same number.
-Birth birth_of(int fd) {
-    struct statx info {};
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &info) != 0 ||
-        (info.stx_mask & STATX_BTIME) == 0) {
-        return {};
+// Writes the new content's bytes [from, other_end) into the file, in blocks that end on page
+// boundaries, so that a kill leaves every unit with its old or its new bytes. The old bytes that
+// it copies come from the rollback file where the file is being overwritten.
+class PlaceSink final : public ContentSink {
+public:
+    PlaceSink(int fd, int journal, const JournalHeader& header)
+        : fd_(fd), header_(header), from_file_(fd), from_journal_(journal) {
+        block_.reserve(kReadBlock);
     }
-    return {info.stx_btime.tv_sec, info.stx_btime.tv_nsec};
-}
 
-std::optional<std::string> journal_path(const struct stat& file) {
-    const std::optional<std::string> folder = rollback_folder();
-    if (!folder) {
-        return std::nullopt;
+    bool put(std::string_view bytes) override {
+        const std::uint64_t skip =
+            std::min<std::uint64_t>(bytes.size(), header_.from > at_ ? header_.from - at_ : 0);
+        at_ += skip;
+        bytes.remove_prefix(static_cast<std::size_t>(skip));
+        return place(bytes);
     }
-    return *folder + "/" + std::to_string(static_cast<std::uint64_t>(file.st_dev)) + "-" +
-           std::to_string(static_cast<std::uint64_t>(file.st_ino)) + ".rollback";
-}
+    bool copy(std::uint64_t begin, std::uint64_t end) override {
+        const std::uint64_t skip =
+            std::min(end - begin, header_.from > at_ ? header_.from - at_ : 0);
+        at_ += skip;
+        std::uint64_t from = begin + skip;
+        while (from < end && at_ < header_.other_end) {
+            const std::uint64_t stop =
+                std::min<std::uint64_t>({end, from + kReadBlock, from + (header_.other_end - at_)});
+            const std::string_view bytes = old_bytes(from, stop);
+            if (bytes.empty() || !place(bytes)) {
+                return false;
+            }
+            from += bytes.size();
+        }
+        at_ += end - from;
+        return ok_;
+    }
+    // Writes what is left; false when a write failed.
+    bool finish() { return ok_ && (block_.empty() || write_block()); }
 
-void remove_journal(const std::string& path) {
-    ::unlink(path.c_str());
-    sync_folder(folder_of(path));
-}
+private:
+    // The old bytes [begin, end): those being overwritten are read from the rollback file, in a
+    // part that lies wholly on one side of that range.
+    std::string_view old_bytes(std::uint64_t begin, std::uint64_t end) {
+        const bool held = begin >= header_.from && begin < header_.stored_end;
+        if (held) {
+            end = std::min(end, header_.stored_end);
+            const std::string_view bytes =
+                from_journal_.read(stored_offset(header_, begin), stored_offset(header_, end));
+            return bytes.size() == end - begin ? bytes : std::string_view();
+        }
+        if (begin < header_.from) {
+            end = std::min(end, header_.from);
+        }
+        const std::string_view bytes = from_file_.read(begin, end);
+        return bytes.size() == end - begin ? bytes : std::string_view();
+    }
 
-// Copies `length` bytes of `from` at `from_offset` to `to` at `to_offset`, adding them to the
-// checksum when one is given.
-bool copy_range(int from,
-                std::uint64_t from_offset,
-                int to,
-                std::uint64_t to_offset,
-                std::uint64_t length,
-                Checksum* checksum = nullptr) {
-    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, kBlock)));
-    for (std::uint64_t done = 0; done < length;) {
-        const auto n =
-            static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - done));
-        if (!read_all_at(from, buffer.data(), n, static_cast<off_t>(from_offset + done)) ||
-            !write_all_at(to, std::string_view(buffer.data(), n),
-                          static_cast<off_t>(to_offset + done))) {
+    bool place(std::string_view bytes) {
+        if (bytes.empty()) {
+            return ok_;
+        }
+        while (!bytes.empty() && at_ < header_.other_end && ok_) {
+            const std::uint64_t block_end =
+                std::min(header_.other_end, (at_ / kReadBlock + 1) * kReadBlock);
+            const auto n =
+                static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), block_end - at_));
+            if (block_.empty()) {
+                block_at_ = at_;
+            }
+            block_.append(bytes.substr(0, n));
+            at_ += n;
+            bytes.remove_prefix(n);
+            if (at_ == block_end) {
+                ok_ = write_block();
+            }
+        }
+        at_ += bytes.size();
+        return ok_;
+    }
+
+    bool write_block() {
+        const bool ok = write_all_at(fd_, block_, static_cast<off_t>(block_at_));
+        block_.clear();
+        return ok;
+    }
+
+    int fd_;
+    const JournalHeader& header_;
+    RangeReader from_file_;
+    RangeReader from_journal_;
+    std::uint64_t at_ = 0;
+    std::uint64_t block_at_ = 0;
+    std::string block_;
+    bool ok_ = true;
+};
+
+// Copies [begin, end) of the file open at fd into the rollback file being written.
+bool add_stored_from(JournalWriter& out, int fd, std::uint64_t begin, std::uint64_t end) {
+    RangeReader reader(fd);
+    for (std::uint64_t at = begin; at < end;) {
+        const std::uint64_t stop = std::min<std::uint64_t>(end, at + kReadBlock);
+        const std::string_view bytes = reader.read(at, stop);
+        if (bytes.size() != stop - at || !out.add_stored(bytes)) {
             return false;
         }
-        if (checksum != nullptr) {
-            checksum->add(buffer.data(), n);
-        }
-        done += n;
+        at = stop;
     }
     return true;
 }
 
-// The bytes that a write in place changes: the old [from, old_end) become the new
-// [from, new_end).
-struct Region {
-    std::uint64_t from;
-    std::uint64_t old_end;
-    std::uint64_t new_end;
+// Replaces the rollback file `name` (open at journal, described by `header`) of the file open at
+// fd by one that puts the stored content back with the lines appended after `cut` kept after it,
+// and writes that. The new rollback file is made under a draft name and renamed over the old one,
+// so that a kill leaves one or the other.
+bool repair(const RollbackFolder& folder,
+            const std::string& name,
+            const std::string& draft_name,
+            int fd,
+            const struct stat& file,
+            int journal,
+            const JournalHeader& header,
+            std::uint64_t cut) {
+    const auto size = static_cast<std::uint64_t>(file.st_size);
+    const std::optional<char> cut_last =
+        cut == 0 ? std::optional<char>('\n') : byte_at(fd, cut - 1);
+    const std::optional<char> stored_last =
+        header.stored_size == 0 ? std::optional<char>('\n')
+                                : stored_byte(fd, journal, header, header.stored_size - 1);
+    if (!cut_last || !stored_last) {
+        return false;
+    }
+    // The LF that an append put before its line where the cut file's last line had no end, and
+    // the one the stored content needs before the lines.
+    const std::uint64_t lines_from = cut + (is_line_end(*cut_last) ? 0 : 1);
+    const bool needs_end = !is_line_end(*stored_last);
+    JournalHeader redo = journal_header_for(fd, file);
+    redo.kind = static_cast<std::uint64_t>(JournalKind::Redo);
+    redo.from = header.from;
+    redo.stored_size = redo.stored_end =
+        header.stored_size + (needs_end ? 1 : 0) + (size - lines_from);
+    redo.other_size = redo.other_end = size;
+
+    folder.remove(draft_name);
+    const FileDescriptor draft = folder.create_file(draft_name);
+    if (!draft.is_open()) {
+        return false;
+    }
+    JournalWriter out(draft.get(), redo);
+    RangeReader stored(journal);
+    bool ok = true;
+    for (std::uint64_t at = header.from; ok && at < header.stored_end;) {
+        const std::uint64_t stop = std::min<std::uint64_t>(header.stored_end, at + kReadBlock);
+        const std::string_view bytes =
+            stored.read(stored_offset(header, at), stored_offset(header, stop));
+        ok = bytes.size() == stop - at && out.add_stored(bytes);
+        at = stop;
+    }
+    ok = ok && add_stored_from(out, fd, header.stored_end, header.stored_size) &&
+         (!needs_end || out.add_stored("\n")) && add_stored_from(out, fd, lines_from, size);
+    UnitDigests digests(redo);
+    RangeReader current(fd);
+    for (std::uint64_t at = redo.from; ok && at < size;) {
+        const std::uint64_t stop = std::min<std::uint64_t>(size, at + kReadBlock);
+        const std::string_view bytes = current.read(at, stop);
+        ok = bytes.size() == stop - at;
+        digests.feed(at, bytes, [&](std::uint64_t digest) { ok = ok && out.add_digest(digest); });
+        at = stop;
+    }
+    if (!ok || !out.finish() || !folder.rename(draft_name, name)) {
+        folder.remove(draft_name);
+        return false;
+    }
+    return put_back(fd, draft.get(), redo, false);
+}
+
+enum class Pending {
+    None,       // no rollback file waits, or it was dealt with
+    Untrusted,  // a file of that name that is not the user's own: left alone and not used
+    Failed,     // the rollback file waits and the file could not be put back
 };
 
-std::optional<Region> changed_region(int old_fd,
-                                     std::uint64_t old_size,
-                                     int new_fd,
-                                     std::uint64_t new_size) {
-    const std::uint64_t common = std::min(old_size, new_size);
-    std::vector<char> old_bytes(static_cast<std::size_t>(std::min<std::uint64_t>(common, kBlock)));
-    std::vector<char> new_bytes(old_bytes.size());
-    std::optional<std::uint64_t> first;
-    std::uint64_t last_end = 0;
-    for (std::uint64_t at = 0; at < common;) {
-        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, common - at));
-        if (!read_all_at(old_fd, old_bytes.data(), n, static_cast<off_t>(at)) ||
-            !read_all_at(new_fd, new_bytes.data(), n, static_cast<off_t>(at))) {
-            return std::nullopt;
-        }
-        if (std::memcmp(old_bytes.data(), new_bytes.data(), n) != 0) {
-            if (!first) {
-                std::size_t i = 0;
-                while (old_bytes[i] == new_bytes[i]) {
-                    ++i;
-                }
-                first = at + i;
-                // A change of length moves every byte after the first that differs.
-                if (old_size != new_size) {
-                    break;
-                }
-            }
-            std::size_t j = n;
-            while (old_bytes[j - 1] == new_bytes[j - 1]) {
-                --j;
-            }
-            last_end = at + j;
-        }
-        at += n;
+// Deals with the rollback file of the file open at fd (for writing where `writable`).
+Pending settle(const RollbackFolder& folder, int fd, bool writable) {
+    struct stat file {};
+    if (::fstat(fd, &file) != 0) {
+        return Pending::Failed;
     }
-    if (old_size != new_size) {
-        return Region{first.value_or(common), old_size, new_size};
-    }
-    if (!first) {
-        return Region{old_size, old_size, old_size};
-    }
-    return Region{*first, last_end, last_end};
-}
-
-// Writes the rollback file of the old bytes [from, from + length) of the file at fd, flushed
-// with its folder entry. Leaves nothing behind when it fails.
-bool write_journal(const std::string& path, int fd, const Header& header) {
-    const FileDescriptor journal(
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
-    Checksum checksum;
-    checksum.add(&header, sizeof header);
-    bool ok = journal.is_open() &&
-              write_all(journal.get(),
-                        std::string_view(reinterpret_cast<const char*>(&header), sizeof header)) &&
-              copy_range(fd, header.from, journal.get(), sizeof header, header.length, &checksum);
-    const std::uint64_t sum = checksum.value();
-    ok = ok &&
-         write_all_at(journal.get(),
-                      std::string_view(reinterpret_cast<const char*>(&sum), sizeof sum),
-                      static_cast<off_t>(sizeof header + header.length)) &&
-         ::fsync(journal.get()) == 0;
-    if (!ok) {
-        const int error = errno;
-        if (journal.is_open()) {
-            ::unlink(path.c_str());
-        }
-        errno = error;
-        return false;
-    }
-    sync_folder(folder_of(path));
-    return true;
-}
-
-// Reads and checks the rollback file's header and checksum; nullopt for one that was not
-// written whole.
-std::optional<Header> read_journal(int journal) {
-    Header header{};
-    struct stat info {};
-    if (::fstat(journal, &info) != 0 ||
-        !read_all_at(journal, reinterpret_cast<char*>(&header), sizeof header, 0) ||
-        std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 ||
-        header.length > static_cast<std::uint64_t>(info.st_size) ||
-        static_cast<std::uint64_t>(info.st_size) !=
-            sizeof header + header.length + sizeof(std::uint64_t)) {
-        return std::nullopt;
-    }
-    Checksum checksum;
-    checksum.add(&header, sizeof header);
-    std::vector<char> buffer(kBlock);
-    for (std::uint64_t done = 0; done < header.length;) {
-        const auto n =
-            static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), header.length - done));
-        if (!read_all_at(journal, buffer.data(), n, static_cast<off_t>(sizeof header + done))) {
-            return std::nullopt;
-        }
-        checksum.add(buffer.data(), n);
-        done += n;
-    }
-    std::uint64_t sum = 0;
-    if (!read_all_at(journal, reinterpret_cast<char*>(&sum), sizeof sum,
-                     static_cast<off_t>(sizeof header + header.length)) ||
-        sum != checksum.value()) {
-        return std::nullopt;
-    }
-    return header;
-}
-
-// Puts the old bytes of the rollback file at `path` back into the file that `file` describes,
-// open for writing at fd (-1 when it could not be opened so). A rollback file that was not
-// written whole, or that belongs to another file, is only removed.
-bool apply_journal(const std::string& path, int fd, const struct stat& file) {
-    const FileDescriptor journal(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    const std::string name = rollback_name(file);
+    const std::string draft_name = rollback_draft_name(file);
+    // A repair killed before its draft took the rollback file's name: the rollback file holds.
+    folder.remove(draft_name);
+    const FileDescriptor journal = folder.open_file(name);
     if (!journal.is_open()) {
-        return errno == ENOENT;
+        return errno == ENOENT ? Pending::None : Pending::Untrusted;
     }
-    const std::optional<Header> header = read_journal(journal.get());
-    if (!header) {
-        // Killed while the rollback file was written: the file was not touched yet.
-        remove_journal(path);
-        return true;
+    const std::optional<JournalHeader> header = read_journal(journal.get());
+    if (!header || !is_journal_of(*header, fd, file)) {
+        // Killed while it was written (the file was not touched yet), or another file's.
+        return folder.remove(name) ? Pending::None : Pending::Failed;
     }
-    const Birth born = fd >= 0 ? birth_of(fd) : Birth{};
-    const auto size = static_cast<std::uint64_t>(file.st_size);
-    const bool same_file =
-        header->device == static_cast<std::uint64_t>(file.st_dev) &&
-        header->inode == static_cast<std::uint64_t>(file.st_ino) &&
-        (born.seconds == 0 || header->born_seconds == 0 ||
-         (born.seconds == header->born_seconds && born.nanoseconds == header->born_nanoseconds));
-    // A write in place leaves the file at its old or its new length, or in between while the
-    // room is reserved; any other length is a change of someone else's.
-    const bool length_fits = size >= std::min(header->old_size, header->new_size) &&
-                             size <= std::max(header->old_size, header->new_size);
-    if (!same_file || !length_fits) {
-        remove_journal(path);
-        return true;
+    const Verdict verdict =
+        judge(fd, static_cast<std::uint64_t>(file.st_size), journal.get(), *header);
+    bool done = true;
+    switch (verdict.action) {
+    case Verdict::Action::Remove:
+        break;
+    case Verdict::Action::PutBack:
+    case Verdict::Action::PutBackKeepingLines:
+        done = writable && put_back(fd, journal.get(), *header,
+                                    verdict.action == Verdict::Action::PutBackKeepingLines);
+        break;
+    case Verdict::Action::Repair:
+        done = writable &&
+               repair(folder, name, draft_name, fd, file, journal.get(), *header, verdict.cut);
+        break;
     }
-    if (fd < 0 || !copy_range(journal.get(), sizeof(Header), fd, header->from, header->length) ||
-        ::ftruncate(fd, static_cast<off_t>(header->old_size)) != 0 || ::fsync(fd) != 0) {
-        return false;
-    }
-    remove_journal(path);
-    return true;
+    return done && folder.remove(name) ? Pending::None : Pending::Failed;
 }
 
 }  // namespace
 
-std::optional<std::string> rollback_folder() {
-    std::string cache;
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    if (xdg != nullptr && xdg[0] == '/') {
-        cache = xdg;
-    } else if (home != nullptr && home[0] == '/') {
-        cache = std::string(home) + "/.cache";
-    } else {
-        const passwd* user = ::getpwuid(::geteuid());
-        if (user == nullptr || user->pw_dir == nullptr || user->pw_dir[0] != '/') {
-            return std::nullopt;
-        }
-        cache = std::string(user->pw_dir) + "/.cache";
+bool write_in_place(int fd, const ContentWriter& write) {
+    const std::optional<RollbackFolder> folder = RollbackFolder::open(true);
+    if (!folder) {
+        errno = EACCES;
+        return false;
     }
-    return cache + "/mate2";
-}
-
-bool write_in_place(int fd, int content) {
+    // Never made over a pending rollback file: that one is judged and dealt with first.
+    if (settle(*folder, fd, true) != Pending::None) {
+        errno = EACCES;
+        return false;
+    }
     struct stat old {};
-    struct stat made {};
-    if (::fstat(fd, &old) != 0 || ::fstat(content, &made) != 0) {
+    if (::fstat(fd, &old) != 0) {
         return false;
     }
     const auto old_size = static_cast<std::uint64_t>(old.st_size);
-    const auto new_size = static_cast<std::uint64_t>(made.st_size);
-    const std::optional<Region> region = changed_region(fd, old_size, content, new_size);
-    if (!region) {
+    SizeSink sized;
+    if (!write(sized)) {
         return false;
     }
-    if (region->from == region->old_end && region->from == region->new_end) {
-        return true;
-    }
-    const std::optional<std::string> folder = rollback_folder();
-    const std::optional<std::string> journal = journal_path(old);
-    if (!folder || !journal) {
-        errno = ENOENT;
+    const std::uint64_t new_size = sized.size;
+    CompareSink compared(fd, new_size == old_size);
+    if (!write(compared)) {
         return false;
     }
-    // The cache folder may be missing yet; the rollback files are the user's alone.
-    const std::string cache = folder_of(*folder);
-    ::mkdir(cache.c_str(), 0700);
-    ::mkdir(folder->c_str(), 0700);
+    JournalHeader header = journal_header_for(fd, old);
+    header.kind = static_cast<std::uint64_t>(JournalKind::Undo);
+    header.from = compared.first().value_or(std::min(old_size, new_size));
+    header.stored_size = old_size;
+    header.other_size = new_size;
+    if (new_size == old_size) {
+        if (!compared.first()) {
+            return true;
+        }
+        header.stored_end = header.other_end = compared.last_end();
+    } else {
+        header.stored_end = old_size;
+        header.other_end = new_size;
+    }
 
-    Header header{};
-    std::memcpy(header.magic, kMagic, sizeof kMagic);
-    header.device = static_cast<std::uint64_t>(old.st_dev);
-    header.inode = static_cast<std::uint64_t>(old.st_ino);
-    const Birth born = birth_of(fd);
-    header.born_seconds = born.seconds;
-    header.born_nanoseconds = born.nanoseconds;
-    header.old_size = old_size;
-    header.new_size = new_size;
-    header.from = region->from;
-    header.length = region->old_end - region->from;
-    if (!write_journal(*journal, fd, header)) {
+    const std::string name = rollback_name(old);
+    const FileDescriptor journal = folder->create_file(name);
+    if (!journal.is_open()) {
         return false;
     }
+    JournalWriter out(journal.get(), header);
+    DigestSink digests(fd, header, out);
+    if (!add_stored_from(out, fd, header.from, header.stored_end) || !write(digests) ||
+        !out.finish()) {
+        const int error = errno;
+        folder->remove(name);
+        errno = error;
+        return false;
+    }
+    folder->sync();
     if (new_size > old_size) {
-        // Reserved first, so that a full disk fails before a byte changes.
-        const int reserved = ::posix_fallocate(fd, 0, static_cast<off_t>(new_size));
-        if (reserved != 0) {
-            static_cast<void>(::ftruncate(fd, static_cast<off_t>(old_size)));
-            remove_journal(*journal);
+        // Room reserved first, so that a full disk fails before a byte changes; the length grows
+        // only as the bytes are written.
+        const int reserved = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(old_size),
+                                         static_cast<off_t>(new_size - old_size)) == 0
+                                 ? 0
+                                 : errno;
+        if (reserved != 0 && reserved != EOPNOTSUPP && reserved != ENOSYS) {
+            folder->remove(name);
             errno = reserved;
             return false;
         }
     }
-    if (!copy_range(content, region->from, fd, region->from, region->new_end - region->from) ||
-        ::ftruncate(fd, static_cast<off_t>(new_size)) != 0 || ::fsync(fd) != 0) {
+    PlaceSink placed(fd, journal.get(), header);
+    if (!write(placed) || !placed.finish() || ::ftruncate(fd, static_cast<off_t>(new_size)) != 0 ||
+        ::fsync(fd) != 0) {
         const int error = errno;
-        // The old bytes go back now; failing that, the next lock on the file puts them back.
-        struct stat now {};
-        if (::fstat(fd, &now) == 0) {
-            apply_journal(*journal, fd, now);
-        }
+        // The old bytes go back now; failing that, the next program to open the file does it.
+        settle(*folder, fd, true);
         errno = error;
         return false;
     }
-    remove_journal(*journal);
+    folder->remove(name);
     return true;
 }
 
 bool has_killed_write(const struct stat& held) {
-    const std::optional<std::string> journal = journal_path(held);
+    const std::optional<std::string> folder = rollback_folder();
     struct stat info {};
-    return journal && ::lstat(journal->c_str(), &info) == 0;
+    if (!folder || ::lstat((*folder + "/" + rollback_name(held)).c_str(), &info) != 0) {
+        return false;
+    }
+    const std::optional<RollbackFolder> opened = RollbackFolder::open(false);
+    return opened && opened->open_file(rollback_name(held)).is_open();
 }
 
-bool roll_back_killed_write(const std::string& path, const struct stat& held) {
-    const std::optional<std::string> journal = journal_path(held);
-    if (!journal) {
+bool roll_back_killed_write(const std::string& path, int fd, const struct stat& held) {
+    const std::optional<RollbackFolder> folder = RollbackFolder::open(false);
+    if (!folder) {
         return true;
     }
-    // Without write rights the file cannot be put back; a rollback file that needs none (one
-    // never finished, or another file's) is still cleared away.
-    FileDescriptor fd = open_regular(path, O_RDWR);
+    // Without write rights the file cannot be put back; a rollback file that needs no write
+    // (one never finished, or one whose write had finished) is still cleared away.
+    FileDescriptor writable = open_regular(path, O_RDWR);
     struct stat named {};
-    if (fd.is_open() && (::fstat(fd.get(), &named) != 0 || named.st_dev != held.st_dev ||
-                         named.st_ino != held.st_ino)) {
-        fd.reset();
+    if (writable.is_open() && (::fstat(writable.get(), &named) != 0 ||
+                               named.st_dev != held.st_dev || named.st_ino != held.st_ino)) {
+        writable.reset();
     }
-    return apply_journal(*journal, fd.get(), fd.is_open() ? named : held);
+    const Pending pending =
+        settle(*folder, writable.is_open() ? writable.get() : fd, writable.is_open());
+    return pending != Pending::Failed;
 }
 
 }  // namespace text

@@ -2,7 +2,6 @@
 // user protected alone, and the clearing of copies that a killed rewrite left behind.
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +88,7 @@ mode_t current_umask() {
 // file is gone then.
 int replace_by_rename(const std::string& target,
                       const struct stat* old,
+                      int source,
                       const ContentWriter& write,
                       FileDescriptor& written) {
     const std::string folder = folder_of(target);
@@ -103,7 +103,8 @@ int replace_by_rename(const std::string& target,
         // Only privileged users can hand the file back to its owner; others keep their own.
         [[maybe_unused]] const int ignored = ::fchown(fd.get(), old->st_uid, old->st_gid);
     }
-    ok = ok && write(fd.get()) && ::fsync(fd.get()) == 0;
+    FileSink sink(source, fd.get());
+    ok = ok && write(sink) && sink.flush() && ::fsync(fd.get()) == 0;
     int error = EIO;  // a failed write or flush: never a reason to write in place
     if (ok) {
         if (::rename(temp.c_str(), target.c_str()) == 0) {
@@ -162,29 +163,23 @@ std::optional<FileDescriptor> rewrite_file(const FileLock& lock, const ContentWr
         remove_stale_copies(target);
     }
     FileDescriptor written;
-    const int error = replace_by_rename(target, had_old ? &old : nullptr, write, written);
+    const int error =
+        replace_by_rename(target, had_old ? &old : nullptr, lock.fd(), write, written);
     if (error == 0) {
         return written;
     }
     // A folder where no file can be made (or a sticky one that keeps us from renaming over
-    // another's file) still lets the user write a file they may write: in place, from a copy
-    // of the content in memory, since `write` may be reading the file itself.
-    if (!had_old || (error != EACCES && error != EPERM)) {
+    // another's file) still lets the user write a file they may write and read: in place.
+    if (!had_old || (error != EACCES && error != EPERM) ||
+        (::fcntl(writable.get(), F_GETFL) & O_ACCMODE) != O_RDWR ||
+        !write_in_place(writable.get(), write)) {
         return std::nullopt;
     }
-    const FileDescriptor content(::memfd_create("content", MFD_CLOEXEC));
-    if (!content.is_open() || !write(content.get()) ||
-        !write_in_place(writable.get(), content.get())) {
-        return std::nullopt;
-    }
-    if ((::fcntl(writable.get(), F_GETFL) & O_ACCMODE) == O_RDWR) {
-        return writable;
-    }
-    return open_regular(target, O_RDONLY);
+    return writable;
 }
 
 bool replace_file(const FileLock& lock, std::string_view content) {
-    return rewrite_file(lock, [content](int fd) { return write_all(fd, content); }).has_value();
+    return rewrite_file(lock, content_of(content)).has_value();
 }
 
 bool replace_file(const std::string& path, std::string_view content) {
@@ -206,6 +201,11 @@ bool append_line(const std::string& path, std::string_view line) {
     }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) {
+        return false;
+    }
+    // A write in place of this file that was killed must be put back first (the lock does).
+    if (has_killed_write(info)) {
+        errno = EAGAIN;
         return false;
     }
     const off_t old_size = info.st_size;

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "text/file_descriptor.h"
+#include "text/file_lock.h"
+#include "text/rollback.h"
 
 namespace text {
 
@@ -44,8 +46,16 @@ std::optional<std::string> read_or_create(const std::string& path) {
 std::optional<std::vector<std::string>> read_first_lines(const std::string& path,
                                                          std::size_t count) {
     const FileDescriptor fd = open_regular(path, O_RDONLY | O_CREAT, 0666);
-    if (!fd.is_open()) {
+    struct stat info {};
+    if (!fd.is_open() || ::fstat(fd.get(), &info) != 0) {
         return std::nullopt;
+    }
+    // A cut file is not read cut: the lock puts its old bytes back into this very file.
+    if (has_killed_write(info)) {
+        const FileLock lock(path, LockMode::Exclusive);
+        if (!lock.is_open() || has_killed_write(info)) {
+            return std::nullopt;
+        }
     }
     std::vector<std::string> lines;
     std::string line;

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "text/content.h"
 #include "text/file_lock.h"
 
 namespace text {
@@ -33,7 +33,9 @@ inline constexpr std::size_t kMaxKeptLineBytes = 8192;
 
 // Reads the first `count` lines of the file as split_lines() cuts them, each cut to its first
 // kMaxKeptLineBytes bytes, and reads no further: what follows costs neither time nor memory. A
-// missing file is created empty; nullopt as for read_or_create.
+// missing file is created empty; a write in place of it that was killed is put back first (under
+// the file's lock, which the read itself does not take). nullopt as for read_or_create, and when
+// such a write cannot be put back.
 std::optional<std::vector<std::string>> read_first_lines(const std::string& path,
                                                          std::size_t count);
 
@@ -53,12 +55,10 @@ bool replace_file(const std::string& path, std::string_view content);
 // The same for a caller that already holds the file's lock (taken on the same path).
 bool replace_file(const FileLock& lock, std::string_view content);
 
-// Writes the whole new content of a file into fd, an empty file open for writing at offset 0;
-// false on an error.
-using ContentWriter = std::function<bool(int fd)>;
-// Replaces the file that the caller holds the lock of, as replace_file does, with what `write`
-// puts into a new file. Returns the new file, open for reading where it may be read (otherwise
-// closed), or nullopt when the old file was left as it was.
+// Replaces the file that the caller holds the lock of, as replace_file does, with the content that
+// `write` gives; its ranges are of the locked file (lock.fd()). Returns the new file, open for
+// reading where it may be read (otherwise closed), or nullopt when the old file was left as it
+// was.
 std::optional<FileDescriptor> rewrite_file(const FileLock& lock, const ContentWriter& write);
 
 // Removes the temporary copies of the file (".NAME.mate2-unsaved-XXXXXX" beside it) that a
@@ -69,6 +69,7 @@ void remove_stale_copies(const std::string& path);
 // Appends one line and its LF at the end of the file, creating the file when it is missing.
 // A file whose last line has no line end gets an LF first. The line is flushed to the disk;
 // when it cannot be written whole, the file is cut back to its old length and false is returned.
+// A file with a killed write in place that was not put back yet is left alone (false).
 bool append_line(const std::string& path, std::string_view line);
 
 }  // namespace text

@@ -20,8 +20,11 @@
 #include <gtest/gtest.h>
 
 #include "test_support/file_size_limit.h"
+#include "test_support/ordinary_user.h"
 #include "test_support/temp_dir.h"
+#include "text/file_descriptor.h"
 #include "text/file_lock.h"
+#include "text/rollback.h"
 #include "text/text_file.h"
 
 namespace rules {
@@ -288,7 +291,13 @@ TEST_F(ProblemBaseTest, FollowsAFileRewrittenInPlace) {
         // Appended lines move no line: the lines held stay good, and their count too.
         {"lines appended", "a1\nb2\n", "a1\nb2\nc3\nd4\n", false, {"a1", "b2"}},
         {"appended after a last line without end", "a1\nb2", "a1\nb2\nc3\n", false, {"a1", "b2"}},
-        {"only touched", "a1\nb2\n", "a1\nb2\n", false, {"a1", "b2"}},
+        // A change that keeps the size is never an append: read again, whatever it was.
+        {"only touched", "a1\nb2\n", "a1\nb2\n", true, {"a1", "b2"}},
+        {"one line a byte shorter, a later one a byte longer",
+         "a1\nb22\nc3\nd4\n",
+         "a\nb22\nc3\nd44\n",
+         true,
+         {"a", "b22", "c3", "d44"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -300,6 +309,85 @@ TEST_F(ProblemBaseTest, FollowsAFileRewrittenInPlace) {
         EXPECT_EQ(base.lines(), row.lines);
         EXPECT_FALSE(base.reread_if_changed("base.pos"));
     }
+}
+
+// Lines of 100 bytes numbered from 1, with line `shorter` a byte shorter and line `longer` a byte
+// longer.
+std::string hundred_byte_lines(int count, int shorter = 0, int longer = 0) {
+    std::string bytes;
+    for (int i = 1; i <= count; ++i) {
+        std::string text = "line " + std::to_string(i) + " ";
+        text.resize(i == shorter ? 98 : i == longer ? 100 : 99, '.');
+        bytes += text + "\n";
+    }
+    return bytes;
+}
+
+TEST_F(ProblemBaseTest, ReadsAgainARewriteOfTheSameSizeFarFromItsEnds) {
+    write_bytes("base.pos", hundred_byte_lines(3000));
+    ProblemBase base = read_checked();
+    // Both ends stay as they were: only the size and times tell, and the size is the same.
+    write_in_place_later("base.pos", hundred_byte_lines(3000, 1000, 1500));
+    EXPECT_TRUE(base.reread_if_changed("base.pos"));
+    expect_held_as_on_disk(base, "base.pos");
+}
+
+// Writes, in a child process killed `limit` bytes into any file, the base without its line at
+// [begin, end) in place, as a program killed in the middle of a delete in a folder where no file
+// can be made leaves it.
+void kill_a_delete_in_place(std::uint64_t begin, std::uint64_t end, rlim_t limit) {
+    const std::uint64_t size = std::filesystem::file_size("base.pos");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const text::FileLock lock("base.pos", text::LockMode::Exclusive);
+        const text::FileDescriptor fd = text::open_regular("base.pos", O_RDWR);
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit cap{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &cap);
+        ::_exit(text::write_in_place(fd.get(),
+                                     [&](text::ContentSink& out) {
+                                         return out.copy(0, begin) && out.copy(end, size);
+                                     })
+                    ? 0
+                    : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+}
+
+TEST_F(ProblemBaseTest, ShowsNoCutBaseWhileAKilledWriteWaits) {
+    ::setenv("XDG_CACHE_HOME", dir_.file("cache").c_str(), 1);
+    const std::string old = hundred_byte_lines(3000);
+    write_bytes("base.pos", old);
+    ProblemBase base = read_checked();
+    // Line 2000 removed, killed 5 KB into the base's write: the size is the same and both ends
+    // are as they were, but lines from 2000 on are cut.
+    kill_a_delete_in_place(199900, 200000, 204800);
+    const std::string cut = read_bytes("base.pos");
+    EXPECT_NE(cut, old);
+    EXPECT_EQ(cut.size(), old.size());
+    EXPECT_TRUE(base.reread_if_changed("base.pos"));
+    EXPECT_EQ(read_bytes("base.pos"), old);
+    expect_held_as_on_disk(base, "base.pos");
+    struct stat info {};
+    ASSERT_EQ(::stat("base.pos", &info), 0);
+    EXPECT_FALSE(text::has_killed_write(info));
+    ::unsetenv("XDG_CACHE_HOME");
+}
+
+TEST_F(ProblemBaseTest, NothingIsAppendedToABaseWhoseKilledWriteCannotBePutBack) {
+    write_bytes("base.pos", hundred_byte_lines(3000));
+    // As an ordinary user, for whom a file without write rights cannot be put back.
+    EXPECT_TRUE(test_support::as_ordinary_user([] {
+        kill_a_delete_in_place(199900, 200000, 204800);
+        const std::string cut = read_bytes("base.pos");
+        ::chmod("base.pos", 0444);
+        ProblemBase base = ProblemBase::from_bytes("");
+        const bool refused = !append_base_line("base.pos", "new line") &&
+                             !base.append_line("base.pos", "new line").has_value() &&
+                             !base.read("base.pos");
+        return refused && read_bytes("base.pos") == cut;
+    }));
 }
 
 TEST_F(ProblemBaseTest, FollowsItsOwnWritesWithoutReadingAgain) {

@@ -1,26 +1,34 @@
-// Writes in place: only the bytes that change are written, a writer killed at any moment leaves
-// the old file or the new one once the next lock has put the old bytes back, and without a
-// rollback file nothing is written at all.
+// Writes in place: only the bytes that change are written, a writer killed at any page leaves the
+// old file or the new one once the next lock has judged its rollback file, a rollback file puts
+// back only the write it belongs to, and one that is not the user's own is never used.
 #include "text/rollback.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "test_support/ordinary_user.h"
 #include "test_support/temp_dir.h"
+#include "text/digest.h"
 #include "text/file_descriptor.h"
 #include "text/file_lock.h"
+#include "text/journal.h"
+#include "text/rollback_folder.h"
+#include "text/text_file.h"
 
 namespace text {
 namespace {
@@ -28,7 +36,76 @@ namespace {
 using test_support::read_bytes;
 using test_support::write_bytes;
 
-// A temporary folder with the rollback files in a cache folder of its own.
+constexpr std::size_t kPageSize = 4096;
+
+std::string line(char c, std::size_t length) {
+    return std::string(length, c) + "\n";
+}
+
+// Lines of 100 bytes, each told apart by its number.
+std::string numbered_lines(int first, int count) {
+    std::string bytes;
+    for (int i = first; i < first + count; ++i) {
+        std::string text = "line " + std::to_string(i) + " ";
+        text.resize(99, static_cast<char>('a' + i % 26));
+        bytes += text + "\n";
+    }
+    return bytes;
+}
+
+// Gives `now` as a rewrite of `old` does: the common start and end as ranges of the old content,
+// the middle as bytes.
+ContentWriter edit_of(const std::string& old, const std::string& now) {
+    std::size_t head = 0;
+    while (head < old.size() && head < now.size() && old[head] == now[head]) {
+        ++head;
+    }
+    std::size_t tail = 0;
+    while (tail < old.size() - head && tail < now.size() - head &&
+           old[old.size() - 1 - tail] == now[now.size() - 1 - tail]) {
+        ++tail;
+    }
+    const std::string middle = now.substr(head, now.size() - head - tail);
+    const std::uint64_t old_size = old.size();
+    return [head, tail, middle, old_size](ContentSink& out) {
+        return out.copy(0, head) && out.put(middle) && out.copy(old_size - tail, old_size);
+    };
+}
+
+// The bytes of `first` up to `at` (at most its size), then those of `second` from there: a file
+// that a write of `first` over `second` left when it was stopped at `at`.
+std::string mix(const std::string& first, const std::string& second, std::size_t at) {
+    return first.substr(0, at) + (at < second.size() ? second.substr(at) : std::string());
+}
+
+// "" when the bytes are as expected; else how they differ, short enough to read.
+std::string differs(const std::string& got, const std::string& expected) {
+    if (got == expected) {
+        return "";
+    }
+    const auto at = static_cast<std::size_t>(
+        std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first -
+        got.begin());
+    return std::to_string(got.size()) + " bytes, not " + std::to_string(expected.size()) +
+           "; first difference at " + std::to_string(at) + ": \"" + got.substr(at, 40) +
+           "\" where \"" + expected.substr(at, 40) + "\" was expected";
+}
+
+// Where the bytes of `now` first differ from those of `old`, and where the changed bytes end.
+std::pair<std::size_t, std::size_t> region_of(const std::string& old, const std::string& now) {
+    const auto from = static_cast<std::size_t>(
+        std::mismatch(old.begin(), old.end(), now.begin(), now.end()).first - old.begin());
+    if (old.size() != now.size()) {
+        return {from, std::max(old.size(), now.size())};
+    }
+    std::size_t end = old.size();
+    while (end > from && old[end - 1] == now[end - 1]) {
+        --end;
+    }
+    return {from, end};
+}
+
+// A temporary folder, with the rollback files in a cache folder of its own.
 class RollbackTest : public ::testing::Test {
 protected:
     RollbackTest() {
@@ -46,24 +123,28 @@ protected:
         }
     }
 
-    static std::size_t rollback_files() {
+    static std::vector<std::string> rollback_files() {
         const std::optional<std::string> folder = rollback_folder();
+        std::vector<std::string> names;
         if (!folder || !std::filesystem::exists(*folder)) {
-            return 0;
+            return names;
         }
-        std::size_t n = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(*folder)) {
-            ++n;
+        for (const auto& entry : std::filesystem::directory_iterator(*folder)) {
+            names.push_back(entry.path().filename().string());
         }
-        return n;
+        return names;
     }
 
-    // Writes `content` over base.pos in place in a child process whose writes end at `limit`
-    // bytes into any file: there the kernel kills it (SIGXFSZ), as a kill -9 would. Returns
-    // whether the write finished, and how.
-    static std::optional<bool> write_in_place_until(const std::string& content, rlim_t limit) {
-        const FileDescriptor source(::memfd_create("content", MFD_CLOEXEC));
-        EXPECT_TRUE(write_all(source.get(), content));
+    static std::string rollback_path() {
+        struct stat info {};
+        EXPECT_EQ(::stat("base.pos", &info), 0);
+        return *rollback_folder() + "/" + rollback_name(info);
+    }
+
+    // Writes the content over base.pos in place in a child process whose writes end at `limit`
+    // bytes into any file: there the kernel kills it (SIGXFSZ), as a kill -9 would, between two
+    // pages. Returns whether the write finished, and how.
+    static std::optional<bool> write_in_place_until(const ContentWriter& write, rlim_t limit) {
         const pid_t child = ::fork();
         if (child == 0) {
             const FileLock lock("base.pos", LockMode::Exclusive);
@@ -71,8 +152,25 @@ protected:
             std::signal(SIGXFSZ, SIG_DFL);
             const rlimit cap{limit, limit};
             ::setrlimit(RLIMIT_FSIZE, &cap);
-            ::_exit(write_in_place(fd.get(), source.get()) ? 0 : 1);
+            ::_exit(write_in_place(fd.get(), write) ? 0 : 1);
         }
+        return wait_for(child);
+    }
+
+    // Opens base.pos as the programs do, in a child process whose writes end at `limit`.
+    static std::optional<bool> open_until(rlim_t limit) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit cap{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &cap);
+            const FileLock lock("base.pos", LockMode::Shared);
+            ::_exit(lock.is_open() ? 0 : 1);
+        }
+        return wait_for(child);
+    }
+
+    static std::optional<bool> wait_for(pid_t child) {
         int status = 0;
         if (::waitpid(child, &status, 0) != child) {
             return std::nullopt;
@@ -84,60 +182,184 @@ protected:
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
+    // Opens base.pos as the programs do and returns what it then holds.
+    static std::string opened() {
+        const FileLock reader("base.pos", LockMode::Shared);
+        EXPECT_TRUE(reader.is_open());
+        return read_bytes("base.pos");
+    }
+
+    // Leaves base.pos holding `old` and the complete rollback file of a write of `now` that was
+    // killed before it touched the file; returns that rollback file's bytes. The write's first
+    // change must lie beyond the rollback file's length (past 64 KiB).
+    static std::string killed_before_the_write(const std::string& old, const std::string& now) {
+        write_bytes("base.pos", old);
+        EXPECT_FALSE(write_in_place_until(edit_of(old, now), 64 * 1024).has_value());
+        EXPECT_EQ(differs(read_bytes("base.pos"), old), "");
+        return read_bytes(rollback_path());
+    }
+
     test_support::TempDir dir_;
     std::optional<std::string> old_cache_;
 };
 
-std::string line(char c, std::size_t length) {
-    return std::string(length, c) + "\n";
+// A base of 700 lines that no write below changes, so that its rollback files stay below 64 KiB,
+// then lines that the writes change.
+const std::string kPrefix = numbered_lines(1, 700);
+const std::string kOld = kPrefix + numbered_lines(701, 120);
+
+struct Change {
+    const char* name;
+    std::string now;
+    bool writes_bytes = true;  // false: only cut short, which no kill can stop halfway
+};
+
+std::vector<Change> changes() {
+    return {
+        {"a line of the same length", kPrefix + line('S', 99) + numbered_lines(702, 119)},
+        {"two lines of the same length, far apart", kPrefix + line('S', 99) +
+                                                        numbered_lines(702, 100) + line('T', 99) +
+                                                        numbered_lines(803, 18)},
+        {"a longer line", kPrefix + line('L', 149) + numbered_lines(702, 119)},
+        {"a line two pages longer", kPrefix + line('L', 8299) + numbered_lines(702, 119)},
+        {"a shorter line", kPrefix + line('s', 49) + numbered_lines(702, 119)},
+        {"a line removed", kPrefix + numbered_lines(702, 119)},
+        {"lines added at the end", kOld + numbered_lines(900, 60)},
+        {"all but the first lines removed", kPrefix, false},
+    };
 }
 
-// Forty lines of 100 bytes, with line `n` (1-based) given, or left out when `changed` is empty.
-std::string base_with(int n, const std::string& changed) {
-    std::string bytes;
-    for (int i = 1; i <= 40; ++i) {
-        bytes += i == n ? changed : line(static_cast<char>('0' + i % 10), 99);
-    }
-    return bytes;
-}
-
-TEST_F(RollbackTest, KilledWriteLeavesTheOldOrTheNewFile) {
-    const std::string old = base_with(0, "");
-    struct Row {
-        const char* name;
-        std::string content;
-    };
-    const Row rows[] = {
-        {"a longer line", base_with(30, line('L', 149))},
-        {"a line removed", base_with(30, "")},
-        {"a line of the same length", base_with(30, line('S', 99))},
-        {"a shorter line", base_with(30, line('s', 49))},
-        {"a shorter first line", base_with(1, line('f', 49))},
-        {"a line added at the end", old + line('e', 99)},
-    };
-    int torn_on_disk = 0;
-    // The kill falls in the rollback file's write (it is written first and is short), in the
-    // reservation of room, or in the file's write.
-    for (const Row& row : rows) {
-        for (rlim_t limit = 50; limit <= 4400; limit += 150) {
-            SCOPED_TRACE(std::string(row.name) + ", writes end at byte " + std::to_string(limit));
-            write_bytes("base.pos", old);
-            const std::optional<bool> finished = write_in_place_until(row.content, limit);
+TEST_F(RollbackTest, KillAtEveryPageOfTheWriteLeavesTheOldOrTheNewFile) {
+    for (const Change& change : changes()) {
+        // From the page where the rollback file ends (the writes before it kill the writer while
+        // it writes that file) to past the end: each page of the file's write.
+        const auto [from, end] = region_of(kOld, change.now);
+        int torn_on_disk = 0;
+        for (rlim_t limit = 64 * 1024;
+             limit <= std::max(kOld.size(), change.now.size()) + kPageSize; limit += kPageSize) {
+            SCOPED_TRACE(std::string(change.name) + ", writes end at byte " +
+                         std::to_string(limit));
+            write_bytes("base.pos", kOld);
+            const std::optional<bool> finished =
+                write_in_place_until(edit_of(kOld, change.now), limit);
             if (finished) {
-                EXPECT_EQ(read_bytes("base.pos"), *finished ? row.content : old);
+                EXPECT_TRUE(*finished);
+                EXPECT_EQ(differs(read_bytes("base.pos"), change.now), "");
             }
             const std::string on_disk = read_bytes("base.pos");
-            torn_on_disk += on_disk != old && on_disk != row.content ? 1 : 0;
-            // The next lock on the file, a reader's as much as a writer's, puts it right.
-            const FileLock reader("base.pos", LockMode::Shared);
-            EXPECT_TRUE(reader.is_locked());
-            const std::string after = read_bytes("base.pos");
-            EXPECT_TRUE(after == old || after == row.content);
-            EXPECT_EQ(rollback_files(), 0u);
+            torn_on_disk += on_disk != kOld && on_disk != change.now ? 1 : 0;
+            const std::string after = opened();
+            EXPECT_TRUE(after == kOld || after == change.now);
+            EXPECT_TRUE(finished.has_value() || after == kOld);
+            EXPECT_TRUE(rollback_files().empty());
+        }
+        SCOPED_TRACE(change.name);
+        // Where the write puts new bytes on pages, kills fell in its middle, not only before or
+        // after it.
+        const std::size_t written_end = kOld.size() == change.now.size() ? end : change.now.size();
+        if (written_end > from + 2 * kPageSize) {
+            EXPECT_GT(torn_on_disk, 0);
         }
     }
-    // Many kills fell in the middle of the file's write, not only before or after it.
-    EXPECT_GT(torn_on_disk, 10);
+}
+
+TEST_F(RollbackTest, EachPageOldOrNewIsPutBackAndOnlyThat) {
+    for (const Change& change : changes()) {
+        if (!change.writes_bytes) {
+            continue;
+        }
+        SCOPED_TRACE(change.name);
+        const std::string& now = change.now;
+        const std::string rollback = killed_before_the_write(kOld, now);
+        const std::size_t from = region_of(kOld, now).first;
+        std::vector<std::size_t> cuts = {from, kOld.size(), now.size()};
+        for (std::size_t at = (from / kPageSize + 1) * kPageSize;
+             at < std::max(kOld.size(), now.size()); at += kPageSize) {
+            cuts.push_back(at);
+        }
+        struct State {
+            std::string what;
+            std::string bytes;
+            std::string opened;
+        };
+        std::vector<State> states;
+        for (const std::size_t at : cuts) {
+            const std::string at_text = " at " + std::to_string(at);
+            // The write stopped there, or a put back of the old bytes after it had ended.
+            std::vector<std::pair<std::string, std::string>> stopped;
+            if (at <= now.size()) {
+                stopped.emplace_back("written up to" + at_text, mix(now, kOld, at));
+            }
+            if (at <= kOld.size()) {
+                stopped.emplace_back("put back up to" + at_text, mix(kOld, now, at));
+            }
+            for (const auto& [what, bytes] : stopped) {
+                states.push_back({what, bytes, bytes == now ? now : kOld});
+                // Someone else's byte in a page of the changed bytes: theirs, kept as it is.
+                std::string foreign = bytes;
+                foreign[std::min(from + (at - from) / 2, foreign.size() - 1)] ^= 0x20;
+                states.push_back({what + ", one byte of another's", foreign, foreign});
+                // Whole lines appended by another program: kept after the old bytes.
+                const bool ends_line = bytes.back() == '\n';
+                const std::string lines = numbered_lines(5000, 3);
+                states.push_back({what + ", lines appended",
+                                  bytes + (ends_line ? "" : "\n") + lines,
+                                  (bytes == now ? now : kOld) + lines});
+                // Bytes appended that are no whole lines: another's change, kept.
+                states.push_back({what + ", bytes appended", bytes + "tail", bytes + "tail"});
+            }
+        }
+        // Another program's write of the same length after the kill: two lines swapped.
+        std::string swapped = kOld;
+        const auto first = static_cast<std::ptrdiff_t>(std::min(from, kOld.size() - 200));
+        std::swap_ranges(swapped.begin() + first, swapped.begin() + first + 100,
+                         swapped.begin() + first + 100);
+        states.push_back({"two lines swapped by another", swapped, swapped});
+        // Cut short by another below the old and the new length.
+        const std::string cut = kOld.substr(0, std::min(kOld.size(), now.size()) - 1);
+        states.push_back({"cut short by another", cut, cut});
+
+        for (const State& state : states) {
+            SCOPED_TRACE(state.what);
+            write_bytes("base.pos", state.bytes);
+            write_bytes(rollback_path(), rollback);
+            EXPECT_EQ(differs(opened(), state.opened), "");
+            EXPECT_TRUE(rollback_files().empty());
+        }
+    }
+}
+
+TEST_F(RollbackTest, APutBackOrARepairKilledAtAnyPageEndsAtTheNextOpen) {
+    const std::string removed = kPrefix + numbered_lines(702, 119);
+    const std::string longer = kPrefix + line('L', 8299) + numbered_lines(702, 119);
+    const std::string lines = numbered_lines(5000, 40);
+    // A page boundary past the old end, where the new bytes have no line end.
+    const std::size_t grown = (kOld.size() / kPageSize + 1) * kPageSize;
+    struct Row {
+        const char* what;
+        std::string now;
+        std::string bytes;
+        std::string opened;
+    };
+    const Row rows[] = {
+        {"a put back of a line removed", removed, mix(removed, kOld, 77824), kOld},
+        // The file grew by a page of new bytes when the kill came; then lines were appended,
+        // which the repair moves to where the old content ends.
+        {"a repair of lines appended past the old length", longer,
+         longer.substr(0, grown) + "\n" + lines, kOld + lines},
+    };
+    for (const Row& row : rows) {
+        const std::string rollback = killed_before_the_write(kOld, row.now);
+        // From inside the repair's new rollback file to past the end of the base.
+        for (rlim_t limit = kPageSize; limit <= row.bytes.size() + kPageSize; limit += kPageSize) {
+            SCOPED_TRACE(std::string(row.what) + ", writes end at byte " + std::to_string(limit));
+            write_bytes("base.pos", row.bytes);
+            write_bytes(rollback_path(), rollback);
+            open_until(limit);
+            EXPECT_EQ(differs(opened(), row.opened), "");
+            EXPECT_TRUE(rollback_files().empty());
+        }
+    }
 }
 
 TEST_F(RollbackTest, WritesOnlyFromTheFirstToTheLastByteThatDiffers) {
@@ -145,46 +367,244 @@ TEST_F(RollbackTest, WritesOnlyFromTheFirstToTheLastByteThatDiffers) {
     const std::string old = line('a', 99) + line('b', 99) + line('c', 99);
     const std::string content = line('a', 99) + line('B', 99) + line('c', 99);
     write_bytes("base.pos", old);
-    EXPECT_EQ(write_in_place_until(content, 200), true);
-    EXPECT_EQ(read_bytes("base.pos"), content);
-    EXPECT_EQ(rollback_files(), 0u);
+    EXPECT_EQ(write_in_place_until(content_of(content), 250), true);
+    EXPECT_EQ(differs(read_bytes("base.pos"), content), "");
+    EXPECT_TRUE(rollback_files().empty());
+}
+
+TEST_F(RollbackTest, ARollbackFileLeftAfterAFinishedWriteUndoesNothing) {
+    const std::string now = kPrefix + line('L', 149) + numbered_lines(702, 119);
+    const std::string rollback = killed_before_the_write(kOld, now);
+    // The write ended and the program said so, but the rollback file could not be removed.
+    write_bytes("base.pos", now);
+    write_bytes(rollback_path(), rollback);
+    EXPECT_EQ(differs(opened(), now), "");
+    // Then a later save of the same length by another program is kept, too.
+    std::string later = now;
+    later[kPrefix.size() + 10] = 'X';
+    write_bytes("base.pos", later);
+    write_bytes(rollback_path(), rollback);
+    EXPECT_EQ(differs(opened(), later), "");
+    EXPECT_TRUE(rollback_files().empty());
 }
 
 TEST_F(RollbackTest, WithoutRollbackFileNothingIsWritten) {
     write_bytes("not a folder", "");
     ::setenv("XDG_CACHE_HOME", dir_.file("not a folder").c_str(), 1);
     write_bytes("base.pos", "old\n");
-    const FileDescriptor source(::memfd_create("content", MFD_CLOEXEC));
-    ASSERT_TRUE(write_all(source.get(), "new content\n"));
     const FileDescriptor fd = open_regular("base.pos", O_RDWR);
-    EXPECT_FALSE(write_in_place(fd.get(), source.get()));
-    EXPECT_EQ(read_bytes("base.pos"), "old\n");
+    EXPECT_FALSE(write_in_place(fd.get(), content_of("new content\n")));
+    EXPECT_EQ(differs(read_bytes("base.pos"), "old\n"), "");
 }
 
-TEST_F(RollbackTest, UnfinishedOrForeignRollbackFilesAreOnlyRemoved) {
-    write_bytes("base.pos", line('a', 99) + line('b', 99));
-    const std::string before = read_bytes("base.pos");
+TEST_F(RollbackTest, UnfinishedRollbackFilesAreOnlyRemoved) {
+    write_bytes("base.pos", kOld);
     // A writer killed while its rollback file was written: the file was not touched yet.
-    EXPECT_FALSE(write_in_place_until(line('a', 99) + line('B', 99), 40).has_value());
-    ASSERT_EQ(rollback_files(), 1u);
-    {
-        const FileLock lock("base.pos", LockMode::Exclusive);
-        EXPECT_TRUE(lock.is_locked());
-    }
-    EXPECT_EQ(read_bytes("base.pos"), before);
-    EXPECT_EQ(rollback_files(), 0u);
+    EXPECT_FALSE(write_in_place_until(content_of(kPrefix), 1000).has_value());
+    ASSERT_EQ(rollback_files().size(), 1u);
+    EXPECT_EQ(differs(opened(), kOld), "");
+    EXPECT_TRUE(rollback_files().empty());
+}
 
-    // Killed in the middle of the file's write, then someone else cut the file to another
-    // length: the old bytes belong to a file that is no more, and are not put back.
-    EXPECT_FALSE(write_in_place_until(line('a', 99) + line('B', 99), 190).has_value());
-    ASSERT_EQ(rollback_files(), 1u);
-    write_bytes("base.pos", "someone else's\n");
-    {
-        const FileLock lock("base.pos", LockMode::Shared);
-        EXPECT_TRUE(lock.is_locked());
+TEST_F(RollbackTest, APendingRollbackFileIsJudgedBeforeANewWriteAndNeverReplaced) {
+    const std::string now = kPrefix + line('L', 149) + numbered_lines(702, 119);
+    const std::string rollback = killed_before_the_write(kOld, now);
+    // Killed in the middle: half of the new bytes are there.
+    write_bytes("base.pos", mix(now, kOld, 73728));
+    write_bytes(rollback_path(), rollback);
+    // A write in place without the lock (none could be taken) puts the old bytes back first and
+    // then changes the file as it asks.
+    const std::string later = kOld + numbered_lines(3000, 1);
+    const FileDescriptor fd = open_regular("base.pos", O_RDWR);
+    ASSERT_TRUE(write_in_place(fd.get(), edit_of(kOld, later)));
+    EXPECT_EQ(differs(read_bytes("base.pos"), later), "");
+    EXPECT_TRUE(rollback_files().empty());
+}
+
+TEST_F(RollbackTest, AppendWaitsWhileAKilledWriteIsNotPutBack) {
+    const std::string now = kPrefix + line('L', 149) + numbered_lines(702, 119);
+    const std::string rollback = killed_before_the_write(kOld, now);
+    const std::string cut = mix(now, kOld, 73728);
+    write_bytes("base.pos", cut);
+    write_bytes(rollback_path(), rollback);
+    EXPECT_FALSE(append_line("base.pos", "appended"));
+    EXPECT_EQ(differs(read_bytes("base.pos"), cut), "");
+}
+
+TEST_F(RollbackTest, ReadersOfFirstLinesPutACutFileBack) {
+    const std::string now = kPrefix + line('L', 149) + numbered_lines(702, 119);
+    const std::string rollback = killed_before_the_write(kOld, now);
+    write_bytes("base.pos", mix(now, kOld, 73728));
+    write_bytes(rollback_path(), rollback);
+    const std::optional<std::vector<std::string>> lines = read_first_lines("base.pos", 1);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(differs(read_bytes("base.pos"), kOld), "");
+    EXPECT_TRUE(rollback_files().empty());
+}
+
+// A rollback file whose header says something it cannot hold, signed again as one who planted it
+// could: never used, only removed, and the file left alone.
+TEST_F(RollbackTest, EveryHeaderFieldIsBoundedByTheFilesSizes) {
+    const std::string now = kPrefix + line('L', 149) + numbered_lines(702, 119);
+    const std::string rollback = killed_before_the_write(kOld, now);
+    const std::string cut = mix(now, kOld, 73728);
+    JournalHeader good{};
+    std::memcpy(&good, rollback.data(), sizeof good);
+    const std::uint64_t huge = std::uint64_t{1} << 62;
+    struct Row {
+        const char* name;
+        std::function<void(JournalHeader&)> change;
+    };
+    const Row rows[] = {
+        {"from past the stored end", [](JournalHeader& h) { h.from = h.stored_end + 1; }},
+        {"stored end past the stored size",
+         [](JournalHeader& h) { h.stored_end = h.stored_size + 1; }},
+        {"other end past the other size", [](JournalHeader& h) { h.other_end = h.other_size + 1; }},
+        {"a length change that keeps bytes short of the end",
+         [](JournalHeader& h) { --h.stored_end; }},
+        {"sizes beyond any file",
+         [huge](JournalHeader& h) { h.stored_size = h.stored_end = huge; }},
+        {"more stored bytes than it holds", [](JournalHeader& h) { h.from -= 8; }},
+        {"more digests than it holds",
+         [](JournalHeader& h) { h.other_end = h.other_size += 8192; }},
+        {"an unknown kind", [](JournalHeader& h) { h.kind = 7; }},
+        {"another file", [](JournalHeader& h) { ++h.inode; }},
+        {"another birth", [](JournalHeader& h) { h.born_seconds ^= 1; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (good.born_seconds == 0 && std::string_view(row.name) == "another birth") {
+            continue;  // no birth times on this file system
+        }
+        JournalHeader header = good;
+        row.change(header);
+        std::string planted = rollback;
+        std::memcpy(planted.data(), &header, sizeof header);
+        Digest sum;
+        sum.add(planted.data(), planted.size() - 8);
+        const std::uint64_t value = sum.value();
+        std::memcpy(planted.data() + planted.size() - 8, &value, 8);
+        write_bytes("base.pos", cut);
+        write_bytes(rollback_path(), planted);
+        EXPECT_EQ(differs(opened(), cut), "");
+        EXPECT_TRUE(rollback_files().empty());
     }
-    EXPECT_EQ(read_bytes("base.pos"), "someone else's\n");
-    EXPECT_EQ(rollback_files(), 0u);
+    // The same file signed right is put back: the rows failed for their fields alone.
+    write_bytes("base.pos", cut);
+    write_bytes(rollback_path(), rollback);
+    EXPECT_EQ(differs(opened(), kOld), "");
+}
+
+// A folder or a rollback file that others may write, or that is another's, or a symbolic link:
+// nothing in it is applied, and no write in place is made.
+TEST_F(RollbackTest, OnlyTheUsersOwnFolderAndFilesAreTrusted) {
+    const std::string now = kPrefix + line('L', 149) + numbered_lines(702, 119);
+    const std::string rollback = killed_before_the_write(kOld, now);
+    const std::string cut = mix(now, kOld, 73728);
+    const std::string folder = *rollback_folder();
+    const bool root = ::geteuid() == 0;
+    struct Row {
+        const char* name;
+        std::function<void()> plant;
+        bool needs_root;
+    };
+    const Row rows[] = {
+        {"a folder others may write", [&] { ::chmod(folder.c_str(), 0777); }, false},
+        {"a folder its group may write", [&] { ::chmod(folder.c_str(), 0770); }, false},
+        {"a rollback file others may write", [&] { ::chmod(rollback_path().c_str(), 0666); },
+         false},
+        {"a folder that is a symbolic link",
+         [&] {
+             std::filesystem::rename(folder, dir_.file("elsewhere"));
+             std::filesystem::create_directory_symlink(dir_.file("elsewhere"), folder);
+         },
+         false},
+        {"a rollback file that is a symbolic link",
+         [&] {
+             std::filesystem::rename(rollback_path(), dir_.file("planted"));
+             std::filesystem::create_symlink(dir_.file("planted"), rollback_path());
+         },
+         false},
+        {"a rollback file with a second name",
+         [&] { ::link(rollback_path().c_str(), dir_.file("second name").c_str()); }, false},
+        {"another user's folder",
+         [&] {
+             ::chown(folder.c_str(), test_support::kOrdinaryUser, test_support::kOrdinaryGroup);
+         },
+         true},
+        {"another user's rollback file",
+         [&] {
+             ::chown(rollback_path().c_str(), test_support::kOrdinaryUser,
+                     test_support::kOrdinaryGroup);
+         },
+         true},
+    };
+    for (const Row& row : rows) {
+        if (row.needs_root && !root) {
+            continue;
+        }
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(dir_.file("elsewhere"));
+        std::filesystem::remove(dir_.file("planted"));
+        std::filesystem::remove(dir_.file("second name"));
+        std::filesystem::create_directories(folder);
+        ::chmod(folder.c_str(), 0700);
+        write_bytes("base.pos", cut);
+        write_bytes(rollback_path(), rollback);
+        row.plant();
+        struct stat held {};
+        ASSERT_EQ(::stat("base.pos", &held), 0);
+        EXPECT_FALSE(has_killed_write(held));
+        EXPECT_EQ(differs(opened(), cut), "");
+        const FileDescriptor fd = open_regular("base.pos", O_RDWR);
+        EXPECT_FALSE(write_in_place(fd.get(), content_of(kOld)));
+        EXPECT_EQ(differs(read_bytes("base.pos"), cut), "");
+        // Left where it was: not ours to remove.
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(rollback_path())));
+    }
+}
+
+// Root opening its own base with the rollback files in a shared temporary folder where another
+// user planted one (the device, inode and birth of a file can be read by anyone): the base is not
+// written, and nothing is written in place.
+TEST_F(RollbackTest, RootDoesNotApplyWhatAnotherUserPlanted) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as another user";
+    }
+    const std::string shared = dir_.file("shared");
+    std::filesystem::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    // A rollback file that, trusted, would put "planted" lines into the base as it now is.
+    const std::string planted_text = kPrefix + line('P', 8299) + numbered_lines(702, 119);
+    const std::string rollback = killed_before_the_write(planted_text, kOld);
+    const std::string base = mix(kOld, planted_text, 77824);
+    write_bytes("base.pos", base);
+    ::chmod("base.pos", 0644);
+    const std::string folder = shared + "/mate2";
+    const std::string planted = folder + "/" + rollback_name([] {
+                                    struct stat info {};
+                                    ::stat("base.pos", &info);
+                                    return info;
+                                }());
+    std::filesystem::create_directory(folder);
+    write_bytes(planted, rollback);
+    ::setenv("XDG_CACHE_HOME", shared.c_str(), 1);
+    for (const mode_t mode : {0777, 0755}) {
+        SCOPED_TRACE("the other user's folder with the rights " + std::to_string(mode));
+        ::chown(folder.c_str(), test_support::kOrdinaryUser, test_support::kOrdinaryGroup);
+        ::chown(planted.c_str(), test_support::kOrdinaryUser, test_support::kOrdinaryGroup);
+        ::chmod(folder.c_str(), mode);
+        EXPECT_EQ(differs(opened(), base), "");
+        const FileDescriptor fd = open_regular("base.pos", O_RDWR);
+        EXPECT_FALSE(write_in_place(fd.get(), content_of(kPrefix)));
+        EXPECT_EQ(differs(read_bytes("base.pos"), base), "");
+    }
+    // Root's own, it would have been applied: what kept the base was the check alone.
+    ::chown(folder.c_str(), 0, 0);
+    ::chown(planted.c_str(), 0, 0);
+    ::chmod(folder.c_str(), 0700);
+    EXPECT_EQ(differs(opened(), planted_text), "");
 }
 
 }  // namespace

@@ -1,0 +1,301 @@
+#!/bin/bash
+# Rollback files of writes in place, with the real programs as ordinary users (nobody, and a
+# second user where we are root): a rollback file puts back only the write it belongs to, never
+# a later write of the same user or another's, keeps lines that another user's generator
+# appended after the cut; a running trainer shows no cut base; a delete in place of a large base
+# takes memory for buffers only. The writes are killed with strace on chosen system calls.
+# (REL_CASES may name some of the cases.)
+source "${REL_LIB:?REL_LIB is not set}"
+rel_init
+cases=(rewritten_after_a_killed_delete restored_by_hand_after_a_killed_save
+    another_users_save_over_a_cut_base another_users_lines_after_a_cut
+    trainer_next_after_a_killed_delete delete_in_place_memory)
+[[ -z ${REL_CASES:-} ]] || read -r -a cases <<<"$REL_CASES"
+saver=${E2E_EXE_rel_editor_saver:?no path of rel_editor_saver}
+appender=${E2E_EXE_rel_generator_appender:?no path of rel_generator_appender}
+unset XDG_CACHE_HOME
+s=60
+y=672
+lines=6000
+
+# Problem lines of one position with one key, told apart by their authors P1..PN.
+numbered_base() {
+    local count=$1 template
+    template=$(e2e_problem_line "1k6/8/K4Q2/8/8/8/8/8" "@")
+    awk -v cells="${template:0:320}" -v count="$count" -v pieces="${template:340}" \
+        'BEGIN { for (i = 1; i <= count; i++) printf "%s%-20s%s\n", cells, "P" i, pieces }'
+}
+
+# The user B, another than nobody: a numeric one with a home of its own. Sets REL_OTHER and
+# REL_OTHER_HOME; returns 1 unless we are root (only root acts as two users).
+other_user() {
+    [[ $(id -u) == 0 ]] || return 1
+    REL_OTHER_HOME=$E2E_TMP/other
+    mkdir -p "$REL_OTHER_HOME"
+    chown 65533:65533 "$REL_OTHER_HOME"
+    REL_OTHER=(setpriv --reuid=65533 --regid=65533 --clear-groups env HOME="$REL_OTHER_HOME")
+}
+
+# Makes locked/base.pos of LINES numbered problems, nobody's, in nobody's folder without write
+# rights, and reference.pos its copy; sets `rollback`, its rollback file.
+locked_base_dir() {
+    mkdir locked
+    numbered_base "$1" >reference.pos
+    cp reference.pos locked/base.pos
+    rel_give_to_nobody
+    chmod 555 locked
+    rollback=$(rollback_of locked/base.pos)
+}
+
+# The rollback file that nobody's programs keep for the base FILE.
+rollback_of() {
+    echo "$REL_NOBODY_HOME/.cache/mate2/$(stat -c '%d-%i' "$1").rollback"
+}
+
+# Runs the saver as the user of AS (an array's name) under strace until the system call CALL is
+# entered for the N-th time on PATH, which kills it: kill_on AS CALL N PATH [SAVER ARGS...].
+kill_on() {
+    local -n as=$1
+    local call=$2 n=$3 path=$4 status=0
+    shift 4
+    "${as[@]}" strace -f -qq -o /dev/null -P "$path" -e trace="$call" \
+        -e inject="$call":signal=KILL:when="$n" "$saver" "$@" >saver.log \
+        2>"$E2E_TMP/saver.err" || status=$?
+    e2e_expect_eq "$status" 137 "the status of the saver killed on $call #$n"
+}
+
+# The editor's start-up as nobody (the saver's --open): the lock it takes judges the rollback
+# file. Prints what the window showed.
+open_as_nobody() {
+    "${REL_NOBODY[@]}" "$saver" --open "$1" 2>"$E2E_TMP/open.err" ||
+        e2e_fail "the editor's start-up failed on the base: $(cat "$E2E_TMP/open.err")"
+}
+
+# Fails unless FILE holds the bytes of REFERENCE; names what it holds otherwise.
+expect_base() {
+    local file=$1 reference=$2 what=$3
+    if ! cmp -s "$file" "$reference"; then
+        cp "$file" "$E2E_ARTIFACT_DIR/${PWD##*/}.pos" 2>/dev/null || true
+        e2e_fail "$what: the base is not $reference: $(cmp "$file" "$reference" 2>&1 | head -n 1); \
+line 2000 is by '$(sed -n 2000p "$file" | cut -c 321-340 | tr -d ' ')'"
+    fi
+}
+
+# Kills nobody's saver with SAVER ARGS... entering its first write to locked/base.pos (its
+# rollback file whole, the base untouched), then writes COPY over the base in place, as another
+# program or the user by hand would, and opens it as nobody: COPY must stay as it is, and the
+# rollback file go. Prints what the editor showed.
+kept_after_a_kill() {
+    local copy=$1 base=$PWD/locked/base.pos
+    shift
+    kill_on REL_NOBODY pwrite64 1 "$base" "$@" "$base"
+    [[ -e $rollback ]] || e2e_fail "no rollback file after the kill"
+    expect_base locked/base.pos reference.pos "after the kill"
+    cat "$copy" >locked/base.pos
+    open_as_nobody "$base"
+    expect_base locked/base.pos "$copy" "after the open"
+    [[ ! -e $rollback ]] || e2e_fail "the rollback file was left"
+    chmod 755 locked
+}
+
+# A delete of problem 2000 killed before it wrote; then another program writes the base over in
+# place, the same size with two lines swapped. Opening the base keeps that later write.
+rewritten_after_a_killed_delete() {
+    local rollback shown
+    locked_base_dir "$lines"
+    awk 'NR == 2500 { held = $0; next } { print } NR == 2501 { print held }' reference.pos >mine.pos
+    shown=$(kept_after_a_kill mine.pos --problem 2000 --delete)
+    rel_row "nobody's delete of problem 2000 of 6,000 in place, killed entering its first write to the base; then the base written over in place, the same size, lines 2500 and 2501 swapped; the editor opens it" \
+        "the swapped base kept byte for byte; the rollback file removed" \
+        "base as written over; \"$shown\"; no rollback file"
+}
+
+# A save of line 30 at its length killed before it wrote; the user then puts back a copy of their
+# own in place, in which line 30 is theirs. Opening the base keeps that copy.
+restored_by_hand_after_a_killed_save() {
+    local rollback shown
+    locked_base_dir "$lines"
+    sed '30s/P30   /Mine30/' reference.pos >backup.pos
+    shown=$(kept_after_a_kill backup.pos --problem 30)
+    rel_row "nobody's save of line 30 at its length in place, killed entering its write; the user's own copy (line 30 by Mine30) put back in place by hand; the editor opens it" \
+        "the user's copy kept byte for byte (line 30 Mine30); the rollback file removed" \
+        "base as the user's copy; \"$shown\"; no rollback file"
+}
+
+# A base of 0666 in a folder that neither user may write (root's, 755).
+shared_base_dir() {
+    mkdir shared
+    numbered_base "$lines" >reference.pos
+    cp reference.pos shared/base.pos
+    chmod 666 shared/base.pos
+    chmod 755 shared
+    # Nobody reads the settings and the pictures here.
+    chmod -R a+rX .
+}
+
+# Nobody's save of a longer line 1 killed entering its second write to the base: the first
+# mebibyte holds new bytes, the rest old ones. B, whose cache holds no rollback file, saves
+# problem 1 over the cut base. Nobody's next open keeps B's save.
+another_users_save_over_a_cut_base() {
+    shared_base_dir
+    local base=$PWD/shared/base.pos rollback
+    rollback=$(rollback_of shared/base.pos)
+    kill_on REL_NOBODY pwrite64 2 "$base" --author-prefix ЖЖЖЖЖЖЖЖЖЖ "$base"
+    [[ -e $rollback ]] || e2e_fail "no rollback file after the kill"
+    ! cmp -s "$base" reference.pos || e2e_fail "the kill left the base untouched"
+    "${REL_OTHER[@]}" "$saver" --rounds 1 "$base" >other.log 2>"$E2E_TMP/other.err" ||
+        e2e_fail "B's save failed: $(cat "$E2E_TMP/other.err")"
+    grep -qx 'saved 1' other.log || e2e_fail "B did not save: $(cat other.log)"
+    cp "$base" after_b.pos
+    local shown
+    shown=$(open_as_nobody "$base")
+    expect_base "$base" after_b.pos "after nobody's open"
+    [[ ! -e $rollback ]] || e2e_fail "the rollback file was left"
+    rel_row "two users, a 0666 base of 6,000 in a folder neither may write: nobody's save of a longer line 1 killed in its second write (1 MiB written); user B saves problem 1 over the cut base; nobody's editor opens it" \
+        "B's save kept byte for byte; nobody's rollback file removed" \
+        "base as B saved it; \"$shown\"; no rollback file"
+}
+
+# Nobody's delete of problem 2000 killed entering its second write: the base is cut, its length
+# the old one. B's generator appends problems to it. Nobody's next open puts the old bytes back
+# and keeps B's problems after them: no line mixes two problems.
+another_users_lines_after_a_cut() {
+    shared_base_dir
+    rel_settings "$s"
+    chmod a+r set_figure.txt
+    local base=$PWD/shared/base.pos rollback size pid
+    rollback=$(rollback_of shared/base.pos)
+    kill_on REL_NOBODY pwrite64 2 "$base" --problem 2000 --delete "$base"
+    [[ -e $rollback ]] || e2e_fail "no rollback file after the kill"
+    size=$(rel_size "$base")
+    "${REL_OTHER[@]}" "$appender" "$base" >/dev/null 2>"$E2E_TMP/appender.err" &
+    pid=$!
+    E2E_PIDS+=("$pid")
+    local deadline=$((SECONDS + 4 * E2E_TIMEOUT))
+    until (($(rel_size "$base") >= size + 3 * 344)); do
+        ((SECONDS < deadline)) || e2e_fail "B's generator appended nothing"
+        sleep 0.05
+    done
+    # Stopped first, so that no append is cut in its middle; a write under way ends before.
+    kill -STOP "$pid"
+    kill -9 "$pid"
+    wait "$pid" 2>/dev/null || true
+    tail -c +$((size + 1)) "$base" >appended.pos
+    awk 'length($0) != 343 { exit 1 }' appended.pos || e2e_fail "B appended a cut line"
+    local shown
+    shown=$(open_as_nobody "$base")
+    expect_base "$base" <(cat reference.pos appended.pos) "after nobody's open"
+    [[ ! -e $rollback ]] || e2e_fail "the rollback file was left"
+    awk 'length($0) != 343 { exit 1 }' "$base" || e2e_fail "a line of the base is not whole"
+    rel_row "two users, a 0666 base of 6,000 in a folder neither may write: nobody's delete of problem 2000 killed in its second write (the base cut); B's generator appends to it; nobody's editor opens it" \
+        "the old 6,000 lines, then B's problems, every line whole; nobody's rollback file removed" \
+        "base = the old 6,000 lines + $(wc -l <appended.pos) lines of B's, every line 343 characters; \"$shown\"; no rollback file"
+}
+
+# The trainer of nobody's shows problem 1999; another program of nobody's is killed in the
+# middle of a delete of problem 2000 in place. «Следующая» shows problem 2000 as it was.
+trainer_next_after_a_killed_delete() {
+    local rollback window
+    echo "$PWD/locked/base.pos,1998" >number.txt
+    locked_base_dir "$lines"
+    E2E_AS=("${REL_NOBODY[@]}")
+    rel_open "$E2E_EXE_trainer" "$PWD/locked/base.pos" "${REL_NOBODY[@]}"
+    window=$REL_WINDOW
+    rel_label "Автор - " "Автор - P1999 *" >/dev/null
+    kill_on REL_NOBODY pwrite64 2 "$PWD/locked/base.pos" --problem 2000 --delete "$PWD/locked/base.pos"
+    [[ -e $rollback ]] || e2e_fail "no rollback file after the kill"
+    ! cmp -s locked/base.pos reference.pos || e2e_fail "the kill left the base untouched"
+    local shown_at
+    shown_at=$(sed -n 2000p locked/base.pos | cut -c 321-340 | tr -d ' ')
+    e2e_click "$window" 320 "$y" # «Следующая»
+    local number author count
+    number=$(rel_label "Задача №  " "*  2000")
+    author=$(rel_label "Автор - " "Автор - P2*")
+    e2e_expect_eq "$author" "Автор - $(printf '%-20s' P2000)" "the author shown"
+    count=$(rel_label "Всего задач - ")
+    e2e_expect_eq "$count" "Всего задач - $lines" "the count"
+    e2e_screenshot trainer-after-killed-delete "$window" >/dev/null
+    rel_close "$window"
+    E2E_AS=()
+    expect_base locked/base.pos reference.pos "after the trainer's next problem"
+    [[ ! -e $rollback ]] || e2e_fail "the rollback file was left"
+    chmod 755 locked
+    rel_row "nobody's trainer shows problem 1999 of 6,000 (folder without write rights); nobody's delete of problem 2000 in place killed in its second write (line 2000 on disk by $shown_at); «Следующая»" \
+        "problem 2000 by P2000, count 6,000; the base put back, no rollback file" \
+        "\"$number\", author P2000, \"$count\"; base as before the delete; no rollback file; exit $E2E_STATUS"
+}
+
+# Prints the most memory that the memory files (memfd) of the process PID held at once, in MB,
+# sampled every 20 ms until STOP exists.
+watch_memory_files() {
+    local pid=$1 stop=$2 most=0 now fd
+    while [[ ! -e $stop ]] && kill -0 "$pid" 2>/dev/null; do
+        now=0
+        for fd in /proc/"$pid"/fd/*; do
+            [[ $(readlink "$fd" 2>/dev/null) == /memfd:* ]] || continue
+            now=$((now + $(stat -L -c %b "$fd" 2>/dev/null || echo 0) * 512))
+        done
+        ((now <= most)) || most=$now
+        sleep 0.02
+    done
+    echo $(((most + 1048575) / 1048576))
+}
+
+# The editor of nobody's deletes problem 1 of a base of 300,000 lines (100 MB) in a folder where
+# no file can be made: the new base is written from the rollback copy block by block, so the
+# memory it takes is that of its buffers, however large the base.
+delete_in_place_memory() {
+    local inode window before peak files rollback
+    locked_base_dir 300000
+    tail -n +2 reference.pos >expected.pos
+    inode=$(stat -c %i locked/base.pos)
+    E2E_AS=("${REL_NOBODY[@]}")
+    rel_open "$E2E_EXE_editor" "$PWD/locked/base.pos" "${REL_NOBODY[@]}"
+    window=$REL_WINDOW
+    rel_label "Всего задач - " "Всего задач - 300000" >/dev/null
+    before=$(rel_peak_memory_mb "$E2E_PID")
+    watch_memory_files "$E2E_PID" memfd.stop >memfd.txt &
+    local watcher=$!
+    E2E_PIDS+=("$watcher")
+    e2e_click "$window" $((s + 765)) "$y" # «Удалить»
+    e2e_confirm_message "" "Задача 1 удалена!"
+    peak=$(rel_peak_memory_mb "$E2E_PID")
+    : >memfd.stop
+    wait "$watcher"
+    files=$(cat memfd.txt)
+    local window_after
+    window_after=$(rel_wait_window "$REL_TITLE")
+    rel_close "$window_after"
+    E2E_AS=()
+    expect_base locked/base.pos expected.pos "after the delete"
+    [[ $(stat -c %i locked/base.pos) == "$inode" ]] || e2e_fail "the delete was not written in place"
+    [[ ! -e $rollback ]] || e2e_fail "the rollback file was left"
+    local grown=$((peak - before + files))
+    # The sanitizers' own bookkeeping grows with what the program touches.
+    if [[ -z ${REL_SANITIZED:-} ]] && ((grown > 32)); then
+        e2e_fail "the delete took $grown MB more (resident $before -> $peak MB, memory files $files MB)"
+    fi
+    chmod 755 locked
+    rel_row "nobody's editor deletes problem 1 of 300,000 (100 MB) in a folder without write rights" \
+        "written in place, the base as expected; at most 32 MB more memory, memory files included" \
+        "same inode, base as expected, no rollback file; resident peak $before -> $peak MB, memory files at most $files MB: $grown MB more; exit $E2E_STATUS"
+}
+
+if ! command -v strace >/dev/null; then
+    rel_row "rollback files of writes in place" "cases run" "not run: strace is not installed"
+    rel_pass
+fi
+rel_nobody_init "$E2E_EXE_trainer" "$E2E_EXE_editor" "$saver" "$appender"
+for case in "${cases[@]}"; do
+    if [[ $case == another_users_* ]] && ! other_user; then
+        rel_row "$case" "run as two users" "not run: only root acts as a second user"
+        continue
+    fi
+    rel_case_dir "$case"
+    rel_settings "$s"
+    started=$SECONDS
+    "$case"
+    _e2e_log "$case: $((SECONDS - started)) s"
+    cd "$E2E_WORK" && chmod -R u+w "$case" 2>/dev/null || true
+done
+rel_pass

@@ -1,0 +1,399 @@
+// Rollback files: their format, and the rule that tells an interrupted write of ours from the
+// changes of others.
+#include "text/journal.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "text/file_descriptor.h"
+#include "text/range_reader.h"
+#include "text/text_file.h"
+
+namespace text {
+namespace {
+
+constexpr char kMagic[16] = "mate2 rollback2";
+constexpr std::uint64_t kMaxOffset = std::uint64_t{1} << 62;  // far above any file, below off_t
+
+struct Birth {
+    std::int64_t seconds = 0;
+    std::int64_t nanoseconds = 0;
+};
+
+// The birth time tells a file from a later one that got the same number.
+Birth birth_of(int fd) {
+    struct statx info {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &info) != 0 ||
+        (info.stx_mask & STATX_BTIME) == 0) {
+        return {};
+    }
+    return {info.stx_btime.tv_sec, info.stx_btime.tv_nsec};
+}
+
+std::uint64_t round_down(std::uint64_t at, std::uint64_t step) {
+    return at / step * step;
+}
+
+// The rollback file's parts.
+std::uint64_t stored_length(const JournalHeader& header) {
+    return header.stored_end - header.from;
+}
+std::uint64_t digest_count(const JournalHeader& header) {
+    return Units(header).count_below(header.other_end);
+}
+std::uint64_t digests_offset(const JournalHeader& header) {
+    return sizeof(JournalHeader) + stored_length(header);
+}
+
+// Whether the fields fit one another. A write in place keeps the bytes from the first that differs
+// to the end of both contents when the length changes, and to the last that differs when not.
+bool fields_fit(const JournalHeader& header) {
+    const bool ordered = header.from <= header.stored_end &&
+                         header.stored_end <= header.stored_size &&
+                         header.from <= header.other_end && header.other_end <= header.other_size &&
+                         header.stored_size < kMaxOffset && header.other_size < kMaxOffset;
+    if (!ordered || (header.kind != static_cast<std::uint64_t>(JournalKind::Undo) &&
+                     header.kind != static_cast<std::uint64_t>(JournalKind::Redo))) {
+        return false;
+    }
+    const bool to_the_ends =
+        header.stored_end == header.stored_size && header.other_end == header.other_size;
+    const bool same_length =
+        header.stored_size == header.other_size && header.stored_end == header.other_end;
+    return to_the_ends || same_length;
+}
+
+// Reads, at increasing file offsets, bytes that a file holds from `base` on at `held_at`.
+class Reader {
+public:
+    Reader(int fd, std::uint64_t base, std::uint64_t held_at)
+        : reader_(fd), base_(base), held_at_(held_at) {}
+    // The bytes at file offsets [begin, end), begin >= base, as a view valid until the next call
+    // (cut short when the file ends).
+    std::string_view read(std::uint64_t begin, std::uint64_t end) {
+        return reader_.read(begin - base_ + held_at_, end - base_ + held_at_);
+    }
+
+private:
+    RangeReader reader_;
+    std::uint64_t base_;
+    std::uint64_t held_at_;
+};
+
+// Whether the bytes `appended`, read after a cut file's end, are whole lines that our appends
+// add: each ends with one LF, none holds a CR or a NUL, and one LF comes first where the cut
+// file's last line had no end.
+class AppendedLines {
+public:
+    explicit AppendedLines(bool cut_ends_line) : cut_ends_line_(cut_ends_line) {}
+    void add(std::string_view bytes) {
+        for (const char c : bytes) {
+            if (seen_ == 0 && !cut_ends_line_) {
+                ok_ = ok_ && c == '\n';
+            } else {
+                ok_ = ok_ && c != '\r' && c != '\0';
+                ++line_bytes_;
+            }
+            ++seen_;
+            last_ = c;
+        }
+    }
+    bool is_whole() const { return ok_ && line_bytes_ > 0 && last_ == '\n'; }
+
+private:
+    bool cut_ends_line_;
+    bool ok_ = true;
+    std::uint64_t seen_ = 0;
+    std::uint64_t line_bytes_ = 0;
+    char last_ = 0;
+};
+
+}  // namespace
+
+std::optional<char> byte_at(int fd, std::uint64_t at) {
+    char byte = 0;
+    if (!read_all_at(fd, &byte, 1, static_cast<off_t>(at))) {
+        return std::nullopt;
+    }
+    return byte;
+}
+
+JournalHeader journal_header_for(int fd, const struct stat& file) {
+    JournalHeader header{};
+    std::memcpy(header.magic, kMagic, sizeof kMagic);
+    header.device = static_cast<std::uint64_t>(file.st_dev);
+    header.inode = static_cast<std::uint64_t>(file.st_ino);
+    const Birth born = birth_of(fd);
+    header.born_seconds = born.seconds;
+    header.born_nanoseconds = born.nanoseconds;
+    return header;
+}
+
+Units::Units(const JournalHeader& header)
+    : from_(header.from),
+      split_(std::min(header.stored_end, header.other_end)),
+      end_(std::max(header.stored_end, header.other_end)) {}
+
+std::uint64_t Units::unit_end(std::uint64_t at) const {
+    std::uint64_t stop = std::min(round_down(at, kPage) + kPage, end_);
+    if (at < split_) {
+        stop = std::min(stop, split_);
+    }
+    return stop;
+}
+
+std::uint64_t Units::count_below(std::uint64_t at) const {
+    if (at <= from_) {
+        return 0;
+    }
+    // The page boundaries inside (from, at), the end itself, and the cut where it is no page
+    // boundary.
+    std::uint64_t count = (at - 1) / kPage - from_ / kPage + 1;
+    if (split_ > from_ && split_ < at && split_ % kPage != 0) {
+        ++count;
+    }
+    return count;
+}
+
+UnitDigests::UnitDigests(const JournalHeader& header)
+    : units_(header),
+      end_(header.other_end),
+      unit_begin_(header.from),
+      unit_end_(header.from < header.other_end ? units_.unit_end(header.from) : header.from) {}
+
+JournalWriter::JournalWriter(int fd, const JournalHeader& header)
+    : fd_(fd),
+      header_(header),
+      stored_left_(stored_length(header)),
+      digests_left_(digest_count(header)) {
+    buffer_.reserve(kReadBlock);
+    ok_ = write(std::string_view(reinterpret_cast<const char*>(&header_), sizeof header_));
+}
+
+bool JournalWriter::add_stored(std::string_view bytes) {
+    if (bytes.size() > stored_left_ || digests_left_ != digest_count(header_)) {
+        ok_ = false;
+    }
+    stored_left_ -= std::min<std::uint64_t>(stored_left_, bytes.size());
+    return ok_ = ok_ && write(bytes);
+}
+
+bool JournalWriter::add_digest(std::uint64_t digest) {
+    if (stored_left_ != 0 || digests_left_ == 0) {
+        ok_ = false;
+    }
+    --digests_left_;
+    return ok_ = ok_ && write(std::string_view(reinterpret_cast<const char*>(&digest), 8));
+}
+
+bool JournalWriter::finish() {
+    const std::uint64_t sum = checksum_.value();
+    ok_ = ok_ && stored_left_ == 0 && digests_left_ == 0 &&
+          write(std::string_view(reinterpret_cast<const char*>(&sum), sizeof sum)) && flush() &&
+          ::fsync(fd_) == 0;
+    return ok_;
+}
+
+bool JournalWriter::write(std::string_view bytes) {
+    checksum_.add(bytes.data(), bytes.size());
+    if (buffer_.size() + bytes.size() > kReadBlock && !flush()) {
+        return false;
+    }
+    if (bytes.size() > kReadBlock) {
+        const bool ok = write_all_at(fd_, bytes, static_cast<off_t>(offset_));
+        offset_ += bytes.size();
+        return ok;
+    }
+    buffer_.append(bytes);
+    return true;
+}
+
+bool JournalWriter::flush() {
+    const bool ok = write_all_at(fd_, buffer_, static_cast<off_t>(offset_));
+    offset_ += buffer_.size();
+    buffer_.clear();
+    return ok;
+}
+
+std::optional<JournalHeader> read_journal(int fd) {
+    JournalHeader header{};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 ||
+        !read_all_at(fd, reinterpret_cast<char*>(&header), sizeof header, 0) ||
+        std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || !fields_fit(header)) {
+        return std::nullopt;
+    }
+    // Each field is bounded by the rollback file's own size: it must hold all it declares.
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    const std::uint64_t body = size - std::min<std::uint64_t>(size, sizeof header + 8);
+    if (size < sizeof header + 8 || stored_length(header) > body ||
+        digest_count(header) != (body - stored_length(header)) / 8 ||
+        (body - stored_length(header)) % 8 != 0) {
+        return std::nullopt;
+    }
+    Digest checksum;
+    RangeReader reader(fd);
+    const std::uint64_t summed = size - 8;
+    for (std::uint64_t at = 0; at < summed;) {
+        const std::uint64_t stop = std::min<std::uint64_t>(summed, at + kReadBlock);
+        const std::string_view bytes = reader.read(at, stop);
+        if (bytes.size() != stop - at) {
+            return std::nullopt;
+        }
+        checksum.add(bytes.data(), bytes.size());
+        at = stop;
+    }
+    std::uint64_t sum = 0;
+    if (!read_all_at(fd, reinterpret_cast<char*>(&sum), sizeof sum, static_cast<off_t>(summed)) ||
+        sum != checksum.value()) {
+        return std::nullopt;
+    }
+    return header;
+}
+
+bool is_journal_of(const JournalHeader& header, int fd, const struct stat& file) {
+    const Birth born = birth_of(fd);
+    return header.device == static_cast<std::uint64_t>(file.st_dev) &&
+           header.inode == static_cast<std::uint64_t>(file.st_ino) &&
+           (born.seconds == 0 || header.born_seconds == 0 ||
+            (born.seconds == header.born_seconds && born.nanoseconds == header.born_nanoseconds));
+}
+
+std::optional<char> stored_byte(int fd,
+                                int journal,
+                                const JournalHeader& header,
+                                std::uint64_t at) {
+    const bool held = at >= header.from && at < header.stored_end;
+    return held ? byte_at(journal, stored_offset(header, at)) : byte_at(fd, at);
+}
+
+Verdict judge(int fd, std::uint64_t size, int journal, const JournalHeader& header) {
+    const Units units(header);
+    const std::uint64_t lo = std::min(header.stored_size, header.other_size);
+    const std::uint64_t hi = std::max(header.stored_size, header.other_size);
+    const std::uint64_t other_units = units.count_below(header.other_end);
+    Reader file(fd, 0, 0);
+    Reader stored(journal, header.from, sizeof(JournalHeader));
+    Reader digests(journal, 0, digests_offset(header));
+
+    bool all_ok = true;            // every unit present holds one of the two contents
+    std::uint64_t other_held = 0;  // units below other_end wholly present with the other content
+    std::optional<std::uint64_t> cut;  // the last end of a cut file that lines may follow
+    bool cut_all_other = false;        // every unit before it holds the other content
+    const auto consider_cut = [&](std::uint64_t at) {
+        if (all_ok && at >= lo && at <= hi && at < size) {
+            cut = at;
+            cut_all_other = other_held == other_units && at >= header.other_end;
+        }
+    };
+    std::uint64_t index = 0;  // of the next digest
+    for (std::uint64_t at = units.begin(); at < units.end(); at = units.unit_end(at)) {
+        consider_cut(at);
+        if (at >= size) {
+            break;
+        }
+        const std::uint64_t unit_end = units.unit_end(at);
+        const std::uint64_t present_end = std::min(unit_end, size);
+        const std::string_view bytes = file.read(at, present_end);
+        const bool whole = bytes.size() == unit_end - at;
+        bool matches_stored = false;
+        if (unit_end <= header.stored_end) {
+            // Bytes of the stored content may be cut short: a put back that was killed leaves the
+            // file at a page boundary on its way to the stored size.
+            matches_stored =
+                bytes.size() == present_end - at && stored.read(at, present_end) == bytes;
+        }
+        bool matches_other = false;
+        if (unit_end <= header.other_end) {
+            const std::string_view digest = digests.read(index * 8, index * 8 + 8);
+            ++index;
+            if (whole && digest.size() == 8) {
+                Digest actual;
+                actual.add(bytes.data(), bytes.size());
+                std::uint64_t expected = 0;
+                std::memcpy(&expected, digest.data(), 8);
+                matches_other = actual.value() == expected;
+            }
+        }
+        if (!whole) {
+            // The file ends inside this unit: only the stored content may be cut short there.
+            all_ok = all_ok && matches_stored;
+            break;
+        }
+        all_ok = all_ok && (matches_stored || matches_other);
+        other_held += matches_other && unit_end <= header.other_end ? 1 : 0;
+        if (unit_end == units.end()) {
+            consider_cut(unit_end);
+        }
+    }
+    // Beyond the units, a same-length write changed nothing.
+    if (units.end() < lo) {
+        consider_cut(lo);
+    }
+
+    if (all_ok && size >= lo && size <= hi) {
+        if (header.kind == static_cast<std::uint64_t>(JournalKind::Undo) &&
+            other_held == other_units && size == header.other_size) {
+            return {Verdict::Action::Remove, 0};
+        }
+        return {Verdict::Action::PutBack, 0};
+    }
+    if (!cut) {
+        return {Verdict::Action::Remove, 0};
+    }
+    // Lines appended past the cut file's end: the later change that is told apart and kept.
+    const std::optional<char> cut_last =
+        *cut == 0 ? std::optional<char>('\n') : byte_at(fd, *cut - 1);
+    if (!cut_last) {
+        return {Verdict::Action::Remove, 0};
+    }
+    AppendedLines appended(is_line_end(*cut_last));
+    for (std::uint64_t at = *cut; at < size;) {
+        const std::uint64_t stop = std::min<std::uint64_t>(size, at + kReadBlock);
+        const std::string_view bytes = file.read(at, stop);
+        if (bytes.size() != stop - at) {
+            return {Verdict::Action::Remove, 0};
+        }
+        appended.add(bytes);
+        at = stop;
+    }
+    if (!appended.is_whole()) {
+        return {Verdict::Action::Remove, 0};
+    }
+    if (header.kind == static_cast<std::uint64_t>(JournalKind::Undo) && cut_all_other &&
+        *cut == header.other_size) {
+        return {Verdict::Action::Remove, 0};
+    }
+    const std::optional<char> stored_last =
+        header.stored_size == 0 ? std::optional<char>('\n')
+                                : stored_byte(fd, journal, header, header.stored_size - 1);
+    if (!stored_last) {
+        return {Verdict::Action::Remove, 0};
+    }
+    if (*cut == header.stored_size && is_line_end(*stored_last) == is_line_end(*cut_last)) {
+        return {Verdict::Action::PutBackKeepingLines, *cut};
+    }
+    return {Verdict::Action::Repair, *cut};
+}
+
+bool put_back(int fd, int journal, const JournalHeader& header, bool keep_size) {
+    // Whole pages at a time, so that a kill leaves each unit with one content or the other.
+    RangeReader stored(journal);
+    for (std::uint64_t at = header.from; at < header.stored_end;) {
+        const std::uint64_t stop =
+            std::min(header.stored_end, round_down(at, kReadBlock) + kReadBlock);
+        const std::string_view bytes =
+            stored.read(stored_offset(header, at), stored_offset(header, stop));
+        if (bytes.size() != stop - at || !write_all_at(fd, bytes, static_cast<off_t>(at))) {
+            return false;
+        }
+        at = stop;
+    }
+    return (keep_size || ::ftruncate(fd, static_cast<off_t>(header.stored_size)) == 0) &&
+           ::fsync(fd) == 0;
+}
+
+}  // namespace text
