@@ -38,8 +38,10 @@ FileLock::FileLock(const std::string& path, LockMode mode) : path_(path) {
         }
         if (rc != 0) {
             // No lock to be had (a file system without locks): a killed write is still put back
-            // before anyone reads or writes the file.
-            if (has_killed_write(held) && !roll_back_killed_write(path, fd.get(), held)) {
+            // before a writer writes the file. A reader cannot tell it from a write under way, and
+            // leaves it.
+            if (mode == LockMode::Exclusive && has_killed_write(held) &&
+                !roll_back_killed_write(path, fd.get(), held)) {
                 return;
             }
             fd_ = std::move(fd);

@@ -3,6 +3,7 @@
 #include "text/journal.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,31 +84,37 @@ private:
     std::uint64_t held_at_;
 };
 
-// Whether the bytes `appended`, read after a cut file's end, are whole lines that our appends
-// add: each ends with one LF, none holds a CR or a NUL, and one LF comes first where the cut
-// file's last line had no end.
+// Whether the bytes read after a cut file's end are whole lines: each ends with an LF (a CR
+// only right before it), none holds a NUL. An LF first, where the cut file's last line had no
+// end, is the one our appends put there and belongs to no line.
 class AppendedLines {
 public:
     explicit AppendedLines(bool cut_ends_line) : cut_ends_line_(cut_ends_line) {}
     void add(std::string_view bytes) {
         for (const char c : bytes) {
-            if (seen_ == 0 && !cut_ends_line_) {
-                ok_ = ok_ && c == '\n';
-            } else {
-                ok_ = ok_ && c != '\r' && c != '\0';
-                ++line_bytes_;
+            if (seen_++ == 0) {
+                first_ = c;
+                if (!cut_ends_line_ && c == '\n') {
+                    continue;
+                }
             }
-            ++seen_;
+            ok_ = ok_ && c != '\0' && (!after_cr_ || c == '\n');
+            after_cr_ = c == '\r';
+            ++line_bytes_;
             last_ = c;
         }
     }
     bool is_whole() const { return ok_ && line_bytes_ > 0 && last_ == '\n'; }
+    // Whether the first byte is an LF that belongs to no line.
+    bool starts_with_extra_end() const { return !cut_ends_line_ && first_ == '\n'; }
 
 private:
     bool cut_ends_line_;
     bool ok_ = true;
+    bool after_cr_ = false;
     std::uint64_t seen_ = 0;
     std::uint64_t line_bytes_ = 0;
+    char first_ = 0;
     char last_ = 0;
 };
 
@@ -136,6 +143,20 @@ Units::Units(const JournalHeader& header)
     : from_(header.from),
       split_(std::min(header.stored_end, header.other_end)),
       end_(std::max(header.stored_end, header.other_end)) {}
+
+std::uint64_t journal_size(const JournalHeader& header) {
+    return digests_offset(header) + 8 * digest_count(header) + 8;
+}
+
+std::uint64_t digest_offset(const JournalHeader& header, std::uint64_t index) {
+    return digests_offset(header) + 8 * index;
+}
+
+bool size_limit_allows(std::uint64_t end) {
+    rlimit limit{};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+           limit.rlim_cur >= end;
+}
 
 std::uint64_t Units::unit_end(std::uint64_t at) const {
     std::uint64_t stop = std::min(round_down(at, kPage) + kPage, end_);
@@ -337,49 +358,56 @@ Verdict judge(int fd, std::uint64_t size, int journal, const JournalHeader& head
     if (all_ok && size >= lo && size <= hi) {
         if (header.kind == static_cast<std::uint64_t>(JournalKind::Undo) &&
             other_held == other_units && size == header.other_size) {
-            return {Verdict::Action::Remove, 0};
+            return {};
         }
-        return {Verdict::Action::PutBack, 0};
+        return {Verdict::Action::PutBack};
     }
     if (!cut) {
-        return {Verdict::Action::Remove, 0};
+        return {};
     }
     // Lines appended past the cut file's end: the later change that is told apart and kept.
     const std::optional<char> cut_last =
         *cut == 0 ? std::optional<char>('\n') : byte_at(fd, *cut - 1);
     if (!cut_last) {
-        return {Verdict::Action::Remove, 0};
+        return {};
     }
     AppendedLines appended(is_line_end(*cut_last));
     for (std::uint64_t at = *cut; at < size;) {
         const std::uint64_t stop = std::min<std::uint64_t>(size, at + kReadBlock);
         const std::string_view bytes = file.read(at, stop);
         if (bytes.size() != stop - at) {
-            return {Verdict::Action::Remove, 0};
+            return {};
         }
         appended.add(bytes);
         at = stop;
     }
     if (!appended.is_whole()) {
-        return {Verdict::Action::Remove, 0};
+        return {};
     }
     if (header.kind == static_cast<std::uint64_t>(JournalKind::Undo) && cut_all_other &&
         *cut == header.other_size) {
-        return {Verdict::Action::Remove, 0};
+        return {};
     }
     const std::optional<char> stored_last =
         header.stored_size == 0 ? std::optional<char>('\n')
                                 : stored_byte(fd, journal, header, header.stored_size - 1);
     if (!stored_last) {
-        return {Verdict::Action::Remove, 0};
+        return {};
     }
-    if (*cut == header.stored_size && is_line_end(*stored_last) == is_line_end(*cut_last)) {
-        return {Verdict::Action::PutBackKeepingLines, *cut};
+    // The lines stay where they are when they follow the stored content as they followed the cut
+    // file: right after its end, with an LF before them exactly where the stored content's last
+    // line needs one.
+    if (*cut == header.stored_size &&
+        !is_line_end(*stored_last) == appended.starts_with_extra_end()) {
+        return {Verdict::Action::PutBackKeepingLines, *cut, false};
     }
-    return {Verdict::Action::Repair, *cut};
+    return {Verdict::Action::Repair, *cut, appended.starts_with_extra_end()};
 }
 
 bool put_back(int fd, int journal, const JournalHeader& header, bool keep_size) {
+    if (!size_limit_allows(header.stored_end)) {
+        return false;
+    }
     // Whole pages at a time, so that a kill leaves each unit with one content or the other.
     RangeReader stored(journal);
     for (std::uint64_t at = header.from; at < header.stored_end;) {

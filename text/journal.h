@@ -145,7 +145,8 @@ struct Verdict {
         Repair,               // lines were appended where they cannot stay: move them (Redo)
     };
     Action action = Action::Remove;
-    std::uint64_t cut = 0;  // where the cut file ended before lines were appended
+    std::uint64_t cut = 0;   // where the cut file ended before lines were appended
+    bool extra_end = false;  // they start with an LF that belongs to no line
 };
 
 // Judges the file open at fd, `size` bytes long, against the rollback file open at journal.
@@ -161,6 +162,15 @@ std::optional<char> stored_byte(int fd, int journal, const JournalHeader& header
 
 // Reads the byte of the file open at fd at `at`.
 std::optional<char> byte_at(int fd, std::uint64_t at);
+
+// The size of the rollback file that the header describes.
+std::uint64_t journal_size(const JournalHeader& header);
+// The offset in the rollback file of the digest of unit `index` (counted from 0).
+std::uint64_t digest_offset(const JournalHeader& header, std::uint64_t index);
+
+// Whether the file size limit (ulimit -f) lets writes reach `end`. A write it cuts stops inside a
+// page, which could not be told from another's change: such writes are not begun.
+bool size_limit_allows(std::uint64_t end);
 
 // The offset in the rollback file of the stored byte at file offset `at`.
 constexpr std::uint64_t stored_offset(const JournalHeader& header, std::uint64_t at) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "text/file_descriptor.h"
@@ -149,7 +150,12 @@ private:
 class PlaceSink final : public ContentSink {
 public:
     PlaceSink(int fd, int journal, const JournalHeader& header)
-        : fd_(fd), header_(header), from_file_(fd), from_journal_(journal) {
+        : fd_(fd),
+          header_(header),
+          from_file_(fd),
+          from_journal_(journal),
+          digests_(journal),
+          placed_(header) {
         block_.reserve(kReadBlock);
     }
 
@@ -177,8 +183,8 @@ public:
         at_ += end - from;
         return ok_;
     }
-    // Writes what is left; false when a write failed.
-    bool finish() { return ok_ && (block_.empty() || write_block()); }
+    // Writes what is left; false when a write failed, or the content was not the one digested.
+    bool finish() { return ok_ && at_ == header_.other_size && (block_.empty() || write_block()); }
 
 private:
     // The old bytes [begin, end): those being overwritten are read from the rollback file, in a
@@ -210,10 +216,18 @@ private:
             if (block_.empty()) {
                 block_at_ = at_;
             }
+            // Each unit must be what the rollback file says the write puts there.
+            placed_.feed(at_, bytes.substr(0, n), [this](std::uint64_t digest) {
+                const std::string_view expected =
+                    digests_.read(digest_offset(header_, units_placed_),
+                                  digest_offset(header_, units_placed_ + 1));
+                ++units_placed_;
+                ok_ = ok_ && expected.size() == 8 && std::memcmp(expected.data(), &digest, 8) == 0;
+            });
             block_.append(bytes.substr(0, n));
             at_ += n;
             bytes.remove_prefix(n);
-            if (at_ == block_end) {
+            if (at_ == block_end && ok_) {
                 ok_ = write_block();
             }
         }
@@ -231,6 +245,9 @@ private:
     const JournalHeader& header_;
     RangeReader from_file_;
     RangeReader from_journal_;
+    RangeReader digests_;
+    UnitDigests placed_;
+    std::uint64_t units_placed_ = 0;
     std::uint64_t at_ = 0;
     std::uint64_t block_at_ = 0;
     std::string block_;
@@ -252,9 +269,9 @@ bool add_stored_from(JournalWriter& out, int fd, std::uint64_t begin, std::uint6
 }
 
 // Replaces the rollback file `name` (open at journal, described by `header`) of the file open at
-// fd by one that puts the stored content back with the lines appended after `cut` kept after it,
-// and writes that. The new rollback file is made under a draft name and renamed over the old one,
-// so that a kill leaves one or the other.
+// fd by one that puts the stored content back with the lines appended after the verdict's cut
+// kept after it, and writes that. The new rollback file is made under a draft name and renamed over
+// the old one, so that a kill leaves one or the other.
 bool repair(const RollbackFolder& folder,
             const std::string& name,
             const std::string& draft_name,
@@ -262,19 +279,17 @@ bool repair(const RollbackFolder& folder,
             const struct stat& file,
             int journal,
             const JournalHeader& header,
-            std::uint64_t cut) {
+            const Verdict& verdict) {
     const auto size = static_cast<std::uint64_t>(file.st_size);
-    const std::optional<char> cut_last =
-        cut == 0 ? std::optional<char>('\n') : byte_at(fd, cut - 1);
     const std::optional<char> stored_last =
         header.stored_size == 0 ? std::optional<char>('\n')
                                 : stored_byte(fd, journal, header, header.stored_size - 1);
-    if (!cut_last || !stored_last) {
+    if (!stored_last) {
         return false;
     }
-    // The LF that an append put before its line where the cut file's last line had no end, and
-    // the one the stored content needs before the lines.
-    const std::uint64_t lines_from = cut + (is_line_end(*cut_last) ? 0 : 1);
+    // Without the LF that an append put before its line where the cut file's last line had no
+    // end, and with the one the stored content needs before the lines.
+    const std::uint64_t lines_from = verdict.cut + (verdict.extra_end ? 1 : 0);
     const bool needs_end = !is_line_end(*stored_last);
     JournalHeader redo = journal_header_for(fd, file);
     redo.kind = static_cast<std::uint64_t>(JournalKind::Redo);
@@ -283,6 +298,9 @@ bool repair(const RollbackFolder& folder,
         header.stored_size + (needs_end ? 1 : 0) + (size - lines_from);
     redo.other_size = redo.other_end = size;
 
+    if (!size_limit_allows(journal_size(redo))) {
+        return false;
+    }
     folder.remove(draft_name);
     const FileDescriptor draft = folder.create_file(draft_name);
     if (!draft.is_open()) {
@@ -353,8 +371,8 @@ Pending settle(const RollbackFolder& folder, int fd, bool writable) {
                                     verdict.action == Verdict::Action::PutBackKeepingLines);
         break;
     case Verdict::Action::Repair:
-        done = writable &&
-               repair(folder, name, draft_name, fd, file, journal.get(), *header, verdict.cut);
+        done =
+            writable && repair(folder, name, draft_name, fd, file, journal.get(), *header, verdict);
         break;
     }
     return done && folder.remove(name) ? Pending::None : Pending::Failed;
@@ -402,6 +420,11 @@ bool write_in_place(int fd, const ContentWriter& write) {
         header.other_end = new_size;
     }
 
+    if (!size_limit_allows(std::max(old_size, new_size)) ||
+        !size_limit_allows(journal_size(header))) {
+        errno = EFBIG;
+        return false;
+    }
     const std::string name = rollback_name(old);
     const FileDescriptor journal = folder->create_file(name);
     if (!journal.is_open()) {

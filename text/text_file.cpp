@@ -11,7 +11,6 @@
 
 #include "text/file_descriptor.h"
 #include "text/file_lock.h"
-#include "text/rollback.h"
 
 namespace text {
 
@@ -45,25 +44,20 @@ std::optional<std::string> read_or_create(const std::string& path) {
 
 std::optional<std::vector<std::string>> read_first_lines(const std::string& path,
                                                          std::size_t count) {
-    const FileDescriptor fd = open_regular(path, O_RDONLY | O_CREAT, 0666);
-    struct stat info {};
-    if (!fd.is_open() || ::fstat(fd.get(), &info) != 0) {
+    // Under the shared lock: never a file half written in place, and a killed write of it put
+    // back first.
+    const FileLock lock(path, LockMode::Shared);
+    if (!lock.is_open()) {
         return std::nullopt;
     }
-    // A cut file is not read cut: the lock puts its old bytes back into this very file.
-    if (has_killed_write(info)) {
-        const FileLock lock(path, LockMode::Exclusive);
-        if (!lock.is_open() || has_killed_write(info)) {
-            return std::nullopt;
-        }
-    }
+    const int fd = lock.fd();
     std::vector<std::string> lines;
     std::string line;
     bool in_line = false;   // bytes of a line seen since the last line end
     bool after_cr = false;  // an LF right after a CR ends no further line
     char buffer[1 << 14];
     while (lines.size() < count) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) {
             continue;
         }

@@ -33,9 +33,9 @@ inline constexpr std::size_t kMaxKeptLineBytes = 8192;
 
 // Reads the first `count` lines of the file as split_lines() cuts them, each cut to its first
 // kMaxKeptLineBytes bytes, and reads no further: what follows costs neither time nor memory. A
-// missing file is created empty; a write in place of it that was killed is put back first (under
-// the file's lock, which the read itself does not take). nullopt as for read_or_create, and when
-// such a write cannot be put back.
+// missing file is created empty. Read under the file's shared lock, a write in place of it that
+// was killed put back first. nullopt as for read_or_create, and when such a write cannot be put
+// back.
 std::optional<std::vector<std::string>> read_first_lines(const std::string& path,
                                                          std::size_t count);
 

@@ -19,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support/child_read.h"
 #include "test_support/file_size_limit.h"
 #include "test_support/ordinary_user.h"
+#include "test_support/page_kill.h"
 #include "test_support/temp_dir.h"
 #include "text/file_descriptor.h"
 #include "text/file_lock.h"
@@ -332,18 +334,16 @@ TEST_F(ProblemBaseTest, ReadsAgainARewriteOfTheSameSizeFarFromItsEnds) {
     expect_held_as_on_disk(base, "base.pos");
 }
 
-// Writes, in a child process killed `limit` bytes into any file, the base without its line at
+// Writes, in a child process killed after `pages` pages of the base, the base without its line at
 // [begin, end) in place, as a program killed in the middle of a delete in a folder where no file
 // can be made leaves it.
-void kill_a_delete_in_place(std::uint64_t begin, std::uint64_t end, rlim_t limit) {
+void kill_a_delete_in_place(std::uint64_t begin, std::uint64_t end, long pages) {
     const std::uint64_t size = std::filesystem::file_size("base.pos");
     const pid_t child = ::fork();
     if (child == 0) {
         const text::FileLock lock("base.pos", text::LockMode::Exclusive);
         const text::FileDescriptor fd = text::open_regular("base.pos", O_RDWR);
-        std::signal(SIGXFSZ, SIG_DFL);
-        const rlimit cap{limit, limit};
-        ::setrlimit(RLIMIT_FSIZE, &cap);
+        test_support::kill_after_pages(pages, "base.pos");
         ::_exit(text::write_in_place(fd.get(),
                                      [&](text::ContentSink& out) {
                                          return out.copy(0, begin) && out.copy(end, size);
@@ -360,9 +360,9 @@ TEST_F(ProblemBaseTest, ShowsNoCutBaseWhileAKilledWriteWaits) {
     const std::string old = hundred_byte_lines(3000);
     write_bytes("base.pos", old);
     ProblemBase base = read_checked();
-    // Line 2000 removed, killed 5 KB into the base's write: the size is the same and both ends
-    // are as they were, but lines from 2000 on are cut.
-    kill_a_delete_in_place(199900, 200000, 204800);
+    // Line 2000 removed, killed 3 pages into the base's write: the size is the same and both
+    // ends are as they were, but lines from 2000 on are cut.
+    kill_a_delete_in_place(199900, 200000, 3);
     const std::string cut = read_bytes("base.pos");
     EXPECT_NE(cut, old);
     EXPECT_EQ(cut.size(), old.size());
@@ -379,7 +379,7 @@ TEST_F(ProblemBaseTest, NothingIsAppendedToABaseWhoseKilledWriteCannotBePutBack)
     write_bytes("base.pos", hundred_byte_lines(3000));
     // As an ordinary user, for whom a file without write rights cannot be put back.
     EXPECT_TRUE(test_support::as_ordinary_user([] {
-        kill_a_delete_in_place(199900, 200000, 204800);
+        kill_a_delete_in_place(199900, 200000, 3);
         const std::string cut = read_bytes("base.pos");
         ::chmod("base.pos", 0444);
         ProblemBase base = ProblemBase::from_bytes("");
@@ -433,32 +433,17 @@ TEST_F(ProblemBaseTest, ReadWaitsForAWriterHoldingTheLock) {
     write_bytes("base.pos", "a\n");
     auto writer = std::make_unique<text::FileLock>("base.pos", text::LockMode::Exclusive);
     ASSERT_TRUE(writer->is_locked());
-    int pipe_fds[2];
-    ASSERT_EQ(::pipe(pipe_fds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Only the pipe's end stays: an inherited descriptor would share the parent's lock.
-        ::dup2(pipe_fds[1], 3);
-        ::close_range(4, ~0U, 0);
-        pipe_fds[1] = 3;
+    test_support::ChildRead reader([] {
         ProblemBase base;
-        const char count = base.read("base.pos") ? static_cast<char>('0' + base.count()) : 'x';
-        ::_exit(::write(pipe_fds[1], &count, 1) == 1 ? 0 : 1);
-    }
-    ::close(pipe_fds[1]);
+        return base.read("base.pos") ? std::to_string(base.count()) : "x";
+    });
     // Half a line on disk while the lock is held: the reader must not take it.
     ASSERT_TRUE(text::append_line("base.pos", "b"));
     ::usleep(200 * 1000);
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the read did not wait";
+    EXPECT_TRUE(reader.is_waiting()) << "the read did not wait";
     ASSERT_TRUE(text::append_line("base.pos", "c"));
     writer.reset();
-    char count = '?';
-    EXPECT_EQ(::read(pipe_fds[0], &count, 1), 1);
-    ::close(pipe_fds[0]);
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_EQ(count, '3');
+    EXPECT_EQ(reader.result(), "3");
 }
 
 }  // namespace

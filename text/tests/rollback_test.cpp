@@ -15,13 +15,17 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "test_support/child_read.h"
+#include "test_support/file_size_limit.h"
 #include "test_support/ordinary_user.h"
+#include "test_support/page_kill.h"
 #include "test_support/temp_dir.h"
 #include "text/digest.h"
 #include "text/file_descriptor.h"
@@ -141,29 +145,28 @@ protected:
         return *rollback_folder() + "/" + rollback_name(info);
     }
 
-    // Writes the content over base.pos in place in a child process whose writes end at `limit`
-    // bytes into any file: there the kernel kills it (SIGXFSZ), as a kill -9 would, between two
-    // pages. Returns whether the write finished, and how.
-    static std::optional<bool> write_in_place_until(const ContentWriter& write, rlim_t limit) {
+    // Writes the content over base.pos in place in a child process that is killed once `pages`
+    // pages of base.pos (of any file, when `any_file`) were written: between two pages, as the
+    // kernel stops a write on a kill. Returns whether the write finished, and how.
+    static std::optional<bool> write_in_place_killed_after(const ContentWriter& write,
+                                                           long pages,
+                                                           bool any_file = false) {
         const pid_t child = ::fork();
         if (child == 0) {
             const FileLock lock("base.pos", LockMode::Exclusive);
             const FileDescriptor fd = open_regular("base.pos", O_RDWR);
-            std::signal(SIGXFSZ, SIG_DFL);
-            const rlimit cap{limit, limit};
-            ::setrlimit(RLIMIT_FSIZE, &cap);
+            test_support::kill_after_pages(pages, any_file ? std::string() : "base.pos");
             ::_exit(write_in_place(fd.get(), write) ? 0 : 1);
         }
         return wait_for(child);
     }
 
-    // Opens base.pos as the programs do, in a child process whose writes end at `limit`.
-    static std::optional<bool> open_until(rlim_t limit) {
+    // Opens base.pos as the programs do, in a child process killed once `pages` pages of any
+    // file were written. Returns whether it opened the file, or nothing when it was killed.
+    static std::optional<bool> open_killed_after(long pages) {
         const pid_t child = ::fork();
         if (child == 0) {
-            std::signal(SIGXFSZ, SIG_DFL);
-            const rlimit cap{limit, limit};
-            ::setrlimit(RLIMIT_FSIZE, &cap);
+            test_support::kill_after_pages(pages);
             const FileLock lock("base.pos", LockMode::Shared);
             ::_exit(lock.is_open() ? 0 : 1);
         }
@@ -176,7 +179,7 @@ protected:
             return std::nullopt;
         }
         if (WIFSIGNALED(status)) {
-            EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+            EXPECT_EQ(WTERMSIG(status), SIGKILL);
             return std::nullopt;
         }
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -190,11 +193,10 @@ protected:
     }
 
     // Leaves base.pos holding `old` and the complete rollback file of a write of `now` that was
-    // killed before it touched the file; returns that rollback file's bytes. The write's first
-    // change must lie beyond the rollback file's length (past 64 KiB).
+    // killed before it touched the file; returns that rollback file's bytes.
     static std::string killed_before_the_write(const std::string& old, const std::string& now) {
         write_bytes("base.pos", old);
-        EXPECT_FALSE(write_in_place_until(edit_of(old, now), 64 * 1024).has_value());
+        EXPECT_FALSE(write_in_place_killed_after(edit_of(old, now), 0).has_value());
         EXPECT_EQ(differs(read_bytes("base.pos"), old), "");
         return read_bytes(rollback_path());
     }
@@ -231,17 +233,14 @@ std::vector<Change> changes() {
 
 TEST_F(RollbackTest, KillAtEveryPageOfTheWriteLeavesTheOldOrTheNewFile) {
     for (const Change& change : changes()) {
-        // From the page where the rollback file ends (the writes before it kill the writer while
-        // it writes that file) to past the end: each page of the file's write.
         const auto [from, end] = region_of(kOld, change.now);
         int torn_on_disk = 0;
-        for (rlim_t limit = 64 * 1024;
-             limit <= std::max(kOld.size(), change.now.size()) + kPageSize; limit += kPageSize) {
-            SCOPED_TRACE(std::string(change.name) + ", writes end at byte " +
-                         std::to_string(limit));
+        std::optional<bool> finished;
+        for (long pages = 0; !finished && pages < 100; ++pages) {
+            SCOPED_TRACE(std::string(change.name) + ", killed after " + std::to_string(pages) +
+                         " pages");
             write_bytes("base.pos", kOld);
-            const std::optional<bool> finished =
-                write_in_place_until(edit_of(kOld, change.now), limit);
+            finished = write_in_place_killed_after(edit_of(kOld, change.now), pages);
             if (finished) {
                 EXPECT_TRUE(*finished);
                 EXPECT_EQ(differs(read_bytes("base.pos"), change.now), "");
@@ -253,6 +252,7 @@ TEST_F(RollbackTest, KillAtEveryPageOfTheWriteLeavesTheOldOrTheNewFile) {
             EXPECT_TRUE(finished.has_value() || after == kOld);
             EXPECT_TRUE(rollback_files().empty());
         }
+        EXPECT_TRUE(finished);
         SCOPED_TRACE(change.name);
         // Where the write puts new bytes on pages, kills fell in its middle, not only before or
         // after it.
@@ -283,6 +283,12 @@ TEST_F(RollbackTest, EachPageOldOrNewIsPutBackAndOnlyThat) {
             std::string opened;
         };
         std::vector<State> states;
+        const std::string lines = numbered_lines(5000, 3);
+        std::string crlf_lines = lines;
+        for (std::size_t end = crlf_lines.find('\n'); end != std::string::npos;
+             end = crlf_lines.find('\n', end + 2)) {
+            crlf_lines.insert(end, "\r");
+        }
         for (const std::size_t at : cuts) {
             const std::string at_text = " at " + std::to_string(at);
             // The write stopped there, or a put back of the old bytes after it had ended.
@@ -301,10 +307,19 @@ TEST_F(RollbackTest, EachPageOldOrNewIsPutBackAndOnlyThat) {
                 states.push_back({what + ", one byte of another's", foreign, foreign});
                 // Whole lines appended by another program: kept after the old bytes.
                 const bool ends_line = bytes.back() == '\n';
-                const std::string lines = numbered_lines(5000, 3);
                 states.push_back({what + ", lines appended",
                                   bytes + (ends_line ? "" : "\n") + lines,
                                   (bytes == now ? now : kOld) + lines});
+                // The same as CR LF lines, and appended without an LF first where the cut line
+                // had no end (as `echo line >>` does): whole lines still, kept after the old
+                // bytes.
+                states.push_back({what + ", CR LF lines appended",
+                                  bytes + (ends_line ? "" : "\n") + crlf_lines,
+                                  (bytes == now ? now : kOld) + crlf_lines});
+                if (!ends_line) {
+                    states.push_back({what + ", lines appended without an LF first", bytes + lines,
+                                      kOld + lines});
+                }
                 // Bytes appended that are no whole lines: another's change, kept.
                 states.push_back({what + ", bytes appended", bytes + "tail", bytes + "tail"});
             }
@@ -351,24 +366,32 @@ TEST_F(RollbackTest, APutBackOrARepairKilledAtAnyPageEndsAtTheNextOpen) {
     for (const Row& row : rows) {
         const std::string rollback = killed_before_the_write(kOld, row.now);
         // From inside the repair's new rollback file to past the end of the base.
-        for (rlim_t limit = kPageSize; limit <= row.bytes.size() + kPageSize; limit += kPageSize) {
-            SCOPED_TRACE(std::string(row.what) + ", writes end at byte " + std::to_string(limit));
+        std::optional<bool> opened_whole;
+        for (long pages = 0; !opened_whole && pages < 100; ++pages) {
+            SCOPED_TRACE(std::string(row.what) + ", killed after " + std::to_string(pages) +
+                         " pages");
             write_bytes("base.pos", row.bytes);
             write_bytes(rollback_path(), rollback);
-            open_until(limit);
+            opened_whole = open_killed_after(pages);
             EXPECT_EQ(differs(opened(), row.opened), "");
             EXPECT_TRUE(rollback_files().empty());
         }
+        EXPECT_EQ(opened_whole, true);
     }
 }
 
 TEST_F(RollbackTest, WritesOnlyFromTheFirstToTheLastByteThatDiffers) {
-    // Writes past the changed line kill the writer: a write of the whole file would not end.
     const std::string old = line('a', 99) + line('b', 99) + line('c', 99);
     const std::string content = line('a', 99) + line('B', 99) + line('c', 99);
     write_bytes("base.pos", old);
-    EXPECT_EQ(write_in_place_until(content_of(content), 250), true);
-    EXPECT_EQ(differs(read_bytes("base.pos"), content), "");
+    const FileDescriptor fd = open_regular("base.pos", O_RDWR);
+    test_support::kill_after_pages(1000, "base.pos");
+    EXPECT_TRUE(write_in_place(fd.get(), content_of(content)));
+    const test_support::PageKill written = test_support::page_kill();
+    test_support::page_kill() = test_support::PageKill();
+    EXPECT_EQ(written.written_begin, 100u);
+    EXPECT_EQ(written.written_end, 199u);
+    EXPECT_EQ(read_bytes("base.pos"), content);
     EXPECT_TRUE(rollback_files().empty());
 }
 
@@ -388,6 +411,75 @@ TEST_F(RollbackTest, ARollbackFileLeftAfterAFinishedWriteUndoesNothing) {
     EXPECT_TRUE(rollback_files().empty());
 }
 
+// A file size limit (ulimit -f) would cut a write inside a page: no write in place and no put
+// back is begun under one that is too low, and the file stays as it is until one can be made.
+TEST_F(RollbackTest, AFileSizeLimitBelowTheWriteRefusesItWholly) {
+    write_bytes("base.pos", kOld);
+    {
+        const test_support::FileSizeLimit limit(kOld.size() - 1);
+        const FileDescriptor fd = open_regular("base.pos", O_RDWR);
+        EXPECT_FALSE(write_in_place(fd.get(), content_of(kPrefix + line('x', 99))));
+    }
+    EXPECT_EQ(differs(read_bytes("base.pos"), kOld), "");
+    EXPECT_TRUE(rollback_files().empty());
+
+    const std::string now = kPrefix + line('L', 149) + numbered_lines(702, 119);
+    const std::string rollback = killed_before_the_write(kOld, now);
+    const std::string cut = mix(now, kOld, 73728);
+    write_bytes("base.pos", cut);
+    write_bytes(rollback_path(), rollback);
+    {
+        const test_support::FileSizeLimit limit(kPrefix.size() + 1000);
+        const FileLock lock("base.pos", LockMode::Exclusive);
+        EXPECT_FALSE(lock.is_open());
+    }
+    EXPECT_EQ(differs(read_bytes("base.pos"), cut), "");
+    EXPECT_EQ(rollback_files().size(), 1u);
+    EXPECT_EQ(differs(opened(), kOld), "");
+}
+
+// Where no lock can be taken, a reader cannot tell a killed write from one under way: it leaves
+// the rollback file to the next writer.
+TEST_F(RollbackTest, WithoutLocksOnlyAWriterPutsBack) {
+    const std::string now = kPrefix + line('L', 149) + numbered_lines(702, 119);
+    const std::string rollback = killed_before_the_write(kOld, now);
+    const std::string cut = mix(now, kOld, 73728);
+    write_bytes("base.pos", cut);
+    write_bytes(rollback_path(), rollback);
+    test_support::page_kill().no_locks = true;
+    {
+        const FileLock reader("base.pos", LockMode::Shared);
+        EXPECT_TRUE(reader.is_open());
+        EXPECT_FALSE(reader.is_locked());
+    }
+    EXPECT_EQ(differs(read_bytes("base.pos"), cut), "");
+    EXPECT_EQ(rollback_files().size(), 1u);
+    {
+        const FileLock writer("base.pos", LockMode::Exclusive);
+        EXPECT_TRUE(writer.is_open());
+    }
+    test_support::page_kill().no_locks = false;
+    EXPECT_EQ(differs(read_bytes("base.pos"), kOld), "");
+    EXPECT_TRUE(rollback_files().empty());
+}
+
+// A content writer must give the same content each time; one that does not is caught before a
+// unit it did not digest is written, and the old bytes go back.
+TEST_F(RollbackTest, AWriterThatChangesItsContentIsPutBack) {
+    const std::string now = kPrefix + line('L', 149) + numbered_lines(702, 119);
+    const std::string other = kPrefix + line('M', 149) + numbered_lines(702, 119);
+    const std::string shorter = kPrefix + line('L', 149) + numbered_lines(702, 100);
+    for (const std::string* last : {&other, &shorter}) {
+        write_bytes("base.pos", kOld);
+        int calls = 0;
+        const FileDescriptor fd = open_regular("base.pos", O_RDWR);
+        EXPECT_FALSE(write_in_place(
+            fd.get(), [&](ContentSink& out) { return out.put(++calls < 4 ? now : *last); }));
+        EXPECT_EQ(differs(read_bytes("base.pos"), kOld), "");
+        EXPECT_TRUE(rollback_files().empty());
+    }
+}
+
 TEST_F(RollbackTest, WithoutRollbackFileNothingIsWritten) {
     write_bytes("not a folder", "");
     ::setenv("XDG_CACHE_HOME", dir_.file("not a folder").c_str(), 1);
@@ -399,11 +491,15 @@ TEST_F(RollbackTest, WithoutRollbackFileNothingIsWritten) {
 
 TEST_F(RollbackTest, UnfinishedRollbackFilesAreOnlyRemoved) {
     write_bytes("base.pos", kOld);
-    // A writer killed while its rollback file was written: the file was not touched yet.
-    EXPECT_FALSE(write_in_place_until(content_of(kPrefix), 1000).has_value());
-    ASSERT_EQ(rollback_files().size(), 1u);
-    EXPECT_EQ(differs(opened(), kOld), "");
-    EXPECT_TRUE(rollback_files().empty());
+    // A writer killed while its rollback file was written, before its first page and after
+    // two: the file was not touched yet.
+    for (const long pages : {0, 2}) {
+        SCOPED_TRACE(pages);
+        EXPECT_FALSE(write_in_place_killed_after(content_of(kPrefix), pages, true).has_value());
+        ASSERT_EQ(rollback_files().size(), 1u);
+        EXPECT_EQ(differs(opened(), kOld), "");
+        EXPECT_TRUE(rollback_files().empty());
+    }
 }
 
 TEST_F(RollbackTest, APendingRollbackFileIsJudgedBeforeANewWriteAndNeverReplaced) {
@@ -429,6 +525,22 @@ TEST_F(RollbackTest, AppendWaitsWhileAKilledWriteIsNotPutBack) {
     write_bytes(rollback_path(), rollback);
     EXPECT_FALSE(append_line("base.pos", "appended"));
     EXPECT_EQ(differs(read_bytes("base.pos"), cut), "");
+}
+
+TEST_F(RollbackTest, ReadersOfFirstLinesWaitForAWriter) {
+    write_bytes("settings.txt", "old 1\nold 2\n");
+    auto writer = std::make_unique<FileLock>("settings.txt", LockMode::Exclusive);
+    test_support::ChildRead reader([] {
+        const auto lines = read_first_lines("settings.txt", 2);
+        return lines && lines->size() == 2 ? (*lines)[0] + "," + (*lines)[1] : "none";
+    });
+    // Half written while the lock is held: the reader must not take it.
+    write_bytes("settings.txt", "new 1\n");
+    ::usleep(200 * 1000);
+    EXPECT_TRUE(reader.is_waiting()) << "the read did not wait";
+    write_bytes("settings.txt", "new 1\nnew 2\n");
+    writer.reset();
+    EXPECT_EQ(reader.result(), "new 1,new 2");
 }
 
 TEST_F(RollbackTest, ReadersOfFirstLinesPutACutFileBack) {
