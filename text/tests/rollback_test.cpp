@@ -109,6 +109,10 @@ std::pair<std::size_t, std::size_t> region_of(const std::string& old, const std:
     return {from, end};
 }
 
+// A base of 700 lines that no write below changes, then lines that the writes change.
+const std::string kPrefix = numbered_lines(1, 700);
+const std::string kOld = kPrefix + numbered_lines(701, 120);
+
 // A temporary folder, with the rollback files in a cache folder of its own.
 class RollbackTest : public ::testing::Test {
 protected:
@@ -201,14 +205,28 @@ protected:
         return read_bytes(rollback_path());
     }
 
+    // A save of a longer line 701 over kOld, killed halfway through its write.
+    struct KilledSave {
+        std::string now;       // the base it was writing
+        std::string rollback;  // its rollback file's bytes
+        std::string cut;       // the base as the kill left it
+    };
+    static KilledSave killed_save() {
+        KilledSave killed;
+        killed.now = kPrefix + line('L', 149) + numbered_lines(702, 119);
+        killed.rollback = killed_before_the_write(kOld, killed.now);
+        killed.cut = mix(killed.now, kOld, 73728);
+        return killed;
+    }
+    // Leaves base.pos cut and the rollback file waiting, as the kill left them.
+    static void leave(const KilledSave& killed) {
+        write_bytes("base.pos", killed.cut);
+        write_bytes(rollback_path(), killed.rollback);
+    }
+
     test_support::TempDir dir_;
     std::optional<std::string> old_cache_;
 };
-
-// A base of 700 lines that no write below changes, so that its rollback files stay below 64 KiB,
-// then lines that the writes change.
-const std::string kPrefix = numbered_lines(1, 700);
-const std::string kOld = kPrefix + numbered_lines(701, 120);
 
 struct Change {
     const char* name;
@@ -396,17 +414,16 @@ TEST_F(RollbackTest, WritesOnlyFromTheFirstToTheLastByteThatDiffers) {
 }
 
 TEST_F(RollbackTest, ARollbackFileLeftAfterAFinishedWriteUndoesNothing) {
-    const std::string now = kPrefix + line('L', 149) + numbered_lines(702, 119);
-    const std::string rollback = killed_before_the_write(kOld, now);
+    const KilledSave killed = killed_save();
     // The write ended and the program said so, but the rollback file could not be removed.
-    write_bytes("base.pos", now);
-    write_bytes(rollback_path(), rollback);
-    EXPECT_EQ(differs(opened(), now), "");
+    write_bytes("base.pos", killed.now);
+    write_bytes(rollback_path(), killed.rollback);
+    EXPECT_EQ(differs(opened(), killed.now), "");
     // Then a later save of the same length by another program is kept, too.
-    std::string later = now;
+    std::string later = killed.now;
     later[kPrefix.size() + 10] = 'X';
     write_bytes("base.pos", later);
-    write_bytes(rollback_path(), rollback);
+    write_bytes(rollback_path(), killed.rollback);
     EXPECT_EQ(differs(opened(), later), "");
     EXPECT_TRUE(rollback_files().empty());
 }
@@ -423,17 +440,14 @@ TEST_F(RollbackTest, AFileSizeLimitBelowTheWriteRefusesItWholly) {
     EXPECT_EQ(differs(read_bytes("base.pos"), kOld), "");
     EXPECT_TRUE(rollback_files().empty());
 
-    const std::string now = kPrefix + line('L', 149) + numbered_lines(702, 119);
-    const std::string rollback = killed_before_the_write(kOld, now);
-    const std::string cut = mix(now, kOld, 73728);
-    write_bytes("base.pos", cut);
-    write_bytes(rollback_path(), rollback);
+    const KilledSave killed = killed_save();
+    leave(killed);
     {
         const test_support::FileSizeLimit limit(kPrefix.size() + 1000);
         const FileLock lock("base.pos", LockMode::Exclusive);
         EXPECT_FALSE(lock.is_open());
     }
-    EXPECT_EQ(differs(read_bytes("base.pos"), cut), "");
+    EXPECT_EQ(differs(read_bytes("base.pos"), killed.cut), "");
     EXPECT_EQ(rollback_files().size(), 1u);
     EXPECT_EQ(differs(opened(), kOld), "");
 }
@@ -441,18 +455,15 @@ TEST_F(RollbackTest, AFileSizeLimitBelowTheWriteRefusesItWholly) {
 // Where no lock can be taken, a reader cannot tell a killed write from one under way: it leaves
 // the rollback file to the next writer.
 TEST_F(RollbackTest, WithoutLocksOnlyAWriterPutsBack) {
-    const std::string now = kPrefix + line('L', 149) + numbered_lines(702, 119);
-    const std::string rollback = killed_before_the_write(kOld, now);
-    const std::string cut = mix(now, kOld, 73728);
-    write_bytes("base.pos", cut);
-    write_bytes(rollback_path(), rollback);
+    const KilledSave killed = killed_save();
+    leave(killed);
     test_support::page_kill().no_locks = true;
     {
         const FileLock reader("base.pos", LockMode::Shared);
         EXPECT_TRUE(reader.is_open());
         EXPECT_FALSE(reader.is_locked());
     }
-    EXPECT_EQ(differs(read_bytes("base.pos"), cut), "");
+    EXPECT_EQ(differs(read_bytes("base.pos"), killed.cut), "");
     EXPECT_EQ(rollback_files().size(), 1u);
     {
         const FileLock writer("base.pos", LockMode::Exclusive);
@@ -503,11 +514,9 @@ TEST_F(RollbackTest, UnfinishedRollbackFilesAreOnlyRemoved) {
 }
 
 TEST_F(RollbackTest, APendingRollbackFileIsJudgedBeforeANewWriteAndNeverReplaced) {
-    const std::string now = kPrefix + line('L', 149) + numbered_lines(702, 119);
-    const std::string rollback = killed_before_the_write(kOld, now);
+    const KilledSave killed = killed_save();
     // Killed in the middle: half of the new bytes are there.
-    write_bytes("base.pos", mix(now, kOld, 73728));
-    write_bytes(rollback_path(), rollback);
+    leave(killed);
     // A write in place without the lock (none could be taken) puts the old bytes back first and
     // then changes the file as it asks.
     const std::string later = kOld + numbered_lines(3000, 1);
@@ -518,13 +527,10 @@ TEST_F(RollbackTest, APendingRollbackFileIsJudgedBeforeANewWriteAndNeverReplaced
 }
 
 TEST_F(RollbackTest, AppendWaitsWhileAKilledWriteIsNotPutBack) {
-    const std::string now = kPrefix + line('L', 149) + numbered_lines(702, 119);
-    const std::string rollback = killed_before_the_write(kOld, now);
-    const std::string cut = mix(now, kOld, 73728);
-    write_bytes("base.pos", cut);
-    write_bytes(rollback_path(), rollback);
+    const KilledSave killed = killed_save();
+    leave(killed);
     EXPECT_FALSE(append_line("base.pos", "appended"));
-    EXPECT_EQ(differs(read_bytes("base.pos"), cut), "");
+    EXPECT_EQ(differs(read_bytes("base.pos"), killed.cut), "");
 }
 
 TEST_F(RollbackTest, ReadersOfFirstLinesWaitForAWriter) {
@@ -544,10 +550,8 @@ TEST_F(RollbackTest, ReadersOfFirstLinesWaitForAWriter) {
 }
 
 TEST_F(RollbackTest, ReadersOfFirstLinesPutACutFileBack) {
-    const std::string now = kPrefix + line('L', 149) + numbered_lines(702, 119);
-    const std::string rollback = killed_before_the_write(kOld, now);
-    write_bytes("base.pos", mix(now, kOld, 73728));
-    write_bytes(rollback_path(), rollback);
+    const KilledSave killed = killed_save();
+    leave(killed);
     const std::optional<std::vector<std::string>> lines = read_first_lines("base.pos", 1);
     ASSERT_TRUE(lines);
     EXPECT_EQ(differs(read_bytes("base.pos"), kOld), "");
@@ -557,11 +561,9 @@ TEST_F(RollbackTest, ReadersOfFirstLinesPutACutFileBack) {
 // A rollback file whose header says something it cannot hold, signed again as one who planted it
 // could: never used, only removed, and the file left alone.
 TEST_F(RollbackTest, EveryHeaderFieldIsBoundedByTheFilesSizes) {
-    const std::string now = kPrefix + line('L', 149) + numbered_lines(702, 119);
-    const std::string rollback = killed_before_the_write(kOld, now);
-    const std::string cut = mix(now, kOld, 73728);
+    const KilledSave killed = killed_save();
     JournalHeader good{};
-    std::memcpy(&good, rollback.data(), sizeof good);
+    std::memcpy(&good, killed.rollback.data(), sizeof good);
     const std::uint64_t huge = std::uint64_t{1} << 62;
     struct Row {
         const char* name;
@@ -590,29 +592,26 @@ TEST_F(RollbackTest, EveryHeaderFieldIsBoundedByTheFilesSizes) {
         }
         JournalHeader header = good;
         row.change(header);
-        std::string planted = rollback;
+        std::string planted = killed.rollback;
         std::memcpy(planted.data(), &header, sizeof header);
         Digest sum;
         sum.add(planted.data(), planted.size() - 8);
         const std::uint64_t value = sum.value();
         std::memcpy(planted.data() + planted.size() - 8, &value, 8);
-        write_bytes("base.pos", cut);
+        write_bytes("base.pos", killed.cut);
         write_bytes(rollback_path(), planted);
-        EXPECT_EQ(differs(opened(), cut), "");
+        EXPECT_EQ(differs(opened(), killed.cut), "");
         EXPECT_TRUE(rollback_files().empty());
     }
     // The same file signed right is put back: the rows failed for their fields alone.
-    write_bytes("base.pos", cut);
-    write_bytes(rollback_path(), rollback);
+    leave(killed);
     EXPECT_EQ(differs(opened(), kOld), "");
 }
 
 // A folder or a rollback file that others may write, or that is another's, or a symbolic link:
 // nothing in it is applied, and no write in place is made.
 TEST_F(RollbackTest, OnlyTheUsersOwnFolderAndFilesAreTrusted) {
-    const std::string now = kPrefix + line('L', 149) + numbered_lines(702, 119);
-    const std::string rollback = killed_before_the_write(kOld, now);
-    const std::string cut = mix(now, kOld, 73728);
+    const KilledSave killed = killed_save();
     const std::string folder = *rollback_folder();
     const bool root = ::geteuid() == 0;
     struct Row {
@@ -662,16 +661,15 @@ TEST_F(RollbackTest, OnlyTheUsersOwnFolderAndFilesAreTrusted) {
         std::filesystem::remove(dir_.file("second name"));
         std::filesystem::create_directories(folder);
         ::chmod(folder.c_str(), 0700);
-        write_bytes("base.pos", cut);
-        write_bytes(rollback_path(), rollback);
+        leave(killed);
         row.plant();
         struct stat held {};
         ASSERT_EQ(::stat("base.pos", &held), 0);
         EXPECT_FALSE(has_killed_write(held));
-        EXPECT_EQ(differs(opened(), cut), "");
+        EXPECT_EQ(differs(opened(), killed.cut), "");
         const FileDescriptor fd = open_regular("base.pos", O_RDWR);
         EXPECT_FALSE(write_in_place(fd.get(), content_of(kOld)));
-        EXPECT_EQ(differs(read_bytes("base.pos"), cut), "");
+        EXPECT_EQ(differs(read_bytes("base.pos"), killed.cut), "");
         // Left where it was: not ours to remove.
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(rollback_path())));
     }
