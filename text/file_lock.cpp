@@ -37,11 +37,10 @@ FileLock::FileLock(const std::string& path, LockMode mode) : path_(path) {
             return;
         }
         if (rc != 0) {
-            // No lock to be had (a file system without locks): a killed write is still put back
-            // before a writer writes the file. A reader cannot tell it from a write under way, and
-            // leaves it.
-            if (mode == LockMode::Exclusive && has_killed_write(held) &&
-                !roll_back_killed_write(path, fd.get(), held)) {
+            // No lock to be had (a file system without locks): a killed write in place cannot be
+            // told from one under way, so it is not put back, and a writer leaves the file alone
+            // while one waits. A reader reads the file as it is.
+            if (mode == LockMode::Exclusive && has_killed_write(held)) {
                 return;
             }
             fd_ = std::move(fd);

@@ -15,9 +15,9 @@ enum class LockMode {
 // Holds a lock on the file at a path for as long as it lives. The file is opened read-only
 // (created empty when missing) and must be a regular file; a file that a rewrite replaced while
 // we waited is followed to the file the path names now, and the old bytes of a write in place
-// that was killed are put back first (by a writer even where no lock can be taken). When the file
-// cannot be opened or the lock cannot be taken, is_locked() is false and the caller goes on
-// without it; when a killed write cannot be put back, the file is not opened.
+// that was killed are put back first. When the file cannot be opened or the lock cannot be taken,
+// is_locked() is false and the caller goes on without it; when a killed write cannot be put back,
+// and for a writer without the lock when one waits at all, the file is not opened.
 class FileLock {
 public:
     explicit FileLock(const std::string& path, LockMode mode = LockMode::Exclusive);

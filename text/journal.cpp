@@ -84,9 +84,10 @@ private:
     std::uint64_t held_at_;
 };
 
-// Whether the bytes read after a cut file's end are whole lines: each ends with an LF (a CR
-// only right before it), none holds a NUL. An LF first, where the cut file's last line had no
-// end, is the one our appends put there and belongs to no line.
+// Whether the bytes read after a cut file's end are whole lines from a line start: each ends with
+// an LF (a CR only right before it), none holds a NUL, and the first starts a line. Where the cut
+// file's last line has no end, an LF must come first, as our appends put one there; it belongs
+// to no line. Bytes glued onto a cut line cannot be told from the rest of it.
 class AppendedLines {
 public:
     explicit AppendedLines(bool cut_ends_line) : cut_ends_line_(cut_ends_line) {}
@@ -94,7 +95,8 @@ public:
         for (const char c : bytes) {
             if (seen_++ == 0) {
                 first_ = c;
-                if (!cut_ends_line_ && c == '\n') {
+                if (!cut_ends_line_) {
+                    ok_ = c == '\n';
                     continue;
                 }
             }
@@ -117,6 +119,58 @@ private:
     char first_ = 0;
     char last_ = 0;
 };
+
+// Follows the units of a file in order through the runs that our writes leave (see the states in
+// text/journal.h): S* O* S* for an Undo, S* O* for a Redo, where S is a unit that holds the
+// stored content's bytes and O one that holds the other's. A unit that holds both joins the run
+// it finds, which leaves every later run open.
+class UnitRuns {
+public:
+    explicit UnitRuns(JournalKind kind) : runs_(kind == JournalKind::Undo ? 3 : 2) {}
+    void add(bool stored, bool other) {
+        all_stored_ = all_stored_ && stored;
+        all_other_ = all_other_ && other;
+        if (stored && other) {
+            return;
+        }
+        if (!stored && !other) {
+            run_ = runs_;
+        } else if (stored == (run_ % 2 == 1)) {
+            ++run_;  // S runs are the even ones, the O run the odd one
+        }
+    }
+    bool fits() const { return run_ < runs_; }
+    bool all_stored() const { return all_stored_; }
+    bool all_other() const { return all_other_; }
+
+private:
+    int runs_;
+    int run_ = 0;
+    bool all_stored_ = true;
+    bool all_other_ = true;
+};
+
+enum class Reached {
+    No,       // no write of ours leaves the file at this length with these units
+    Stopped,  // a write stopped there
+    Ended,    // the write ended there
+};
+
+// Whether our writes leave the file `at` bytes long with the units below `at` as `runs` found
+// them (which fit); `at` is a unit's end, the start of the units or the stored size.
+Reached reached_at(const JournalHeader& header, std::uint64_t at, const UnitRuns& runs) {
+    const bool undo = header.kind == static_cast<std::uint64_t>(JournalKind::Undo);
+    // The content the last write puts in place and the length the file had before it began.
+    const std::uint64_t written = undo ? header.other_size : header.stored_size;
+    const std::uint64_t before = undo ? header.stored_size : header.other_size;
+    const bool all_written = undo ? runs.all_other() : runs.all_stored();
+    if (at == written && all_written) {
+        return Reached::Ended;
+    }
+    // Stopped: at the old length, or past it where the write grew the file; a put back of an
+    // Undo never changes the length the write in place left.
+    return at == before || (at > before && at < written) ? Reached::Stopped : Reached::No;
+}
 
 }  // namespace
 
@@ -292,100 +346,85 @@ std::optional<char> stored_byte(int fd,
 }
 
 Verdict judge(int fd, std::uint64_t size, int journal, const JournalHeader& header) {
+    const bool undo = header.kind == static_cast<std::uint64_t>(JournalKind::Undo);
     const Units units(header);
-    const std::uint64_t lo = std::min(header.stored_size, header.other_size);
-    const std::uint64_t hi = std::max(header.stored_size, header.other_size);
-    const std::uint64_t other_units = units.count_below(header.other_end);
     Reader file(fd, 0, 0);
     Reader stored(journal, header.from, sizeof(JournalHeader));
     Reader digests(journal, 0, digests_offset(header));
 
-    bool all_ok = true;            // every unit present holds one of the two contents
-    std::uint64_t other_held = 0;  // units below other_end wholly present with the other content
-    std::optional<std::uint64_t> cut;  // the last end of a cut file that lines may follow
-    bool cut_all_other = false;        // every unit before it holds the other content
-    const auto consider_cut = [&](std::uint64_t at) {
-        if (all_ok && at >= lo && at <= hi && at < size) {
+    UnitRuns runs(undo ? JournalKind::Undo : JournalKind::Redo);
+    std::optional<std::uint64_t> cut;  // the longest state of ours that the file starts with
+    bool ended = false;                // the write had ended there
+    const auto consider = [&](std::uint64_t at) {
+        if (at > size || !runs.fits()) {
+            return;
+        }
+        const Reached reached = reached_at(header, at, runs);
+        if (reached != Reached::No) {
             cut = at;
-            cut_all_other = other_held == other_units && at >= header.other_end;
+            ended = reached == Reached::Ended;
         }
     };
+    consider(units.begin());
     std::uint64_t index = 0;  // of the next digest
-    for (std::uint64_t at = units.begin(); at < units.end(); at = units.unit_end(at)) {
-        consider_cut(at);
-        if (at >= size) {
+    std::uint64_t at = units.begin();
+    for (; at < units.end() && runs.fits(); at = units.unit_end(at)) {
+        const std::uint64_t unit_end = units.unit_end(at);
+        const std::string_view bytes = unit_end <= size ? file.read(at, unit_end) : "";
+        if (bytes.size() != unit_end - at) {
+            // No state of ours ends inside a unit.
             break;
         }
-        const std::uint64_t unit_end = units.unit_end(at);
-        const std::uint64_t present_end = std::min(unit_end, size);
-        const std::string_view bytes = file.read(at, present_end);
-        const bool whole = bytes.size() == unit_end - at;
-        bool matches_stored = false;
-        if (unit_end <= header.stored_end) {
-            // Bytes of the stored content may be cut short: a put back that was killed leaves the
-            // file at a page boundary on its way to the stored size.
-            matches_stored =
-                bytes.size() == present_end - at && stored.read(at, present_end) == bytes;
-        }
+        const bool matches_stored =
+            unit_end <= header.stored_end && stored.read(at, unit_end) == bytes;
         bool matches_other = false;
         if (unit_end <= header.other_end) {
             const std::string_view digest = digests.read(index * 8, index * 8 + 8);
             ++index;
-            if (whole && digest.size() == 8) {
-                Digest actual;
-                actual.add(bytes.data(), bytes.size());
-                std::uint64_t expected = 0;
+            Digest actual;
+            actual.add(bytes.data(), bytes.size());
+            std::uint64_t expected = 0;
+            if (digest.size() == 8) {
                 std::memcpy(&expected, digest.data(), 8);
                 matches_other = actual.value() == expected;
             }
         }
-        if (!whole) {
-            // The file ends inside this unit: only the stored content may be cut short there.
-            all_ok = all_ok && matches_stored;
-            break;
-        }
-        all_ok = all_ok && (matches_stored || matches_other);
-        other_held += matches_other && unit_end <= header.other_end ? 1 : 0;
-        if (unit_end == units.end()) {
-            consider_cut(unit_end);
-        }
+        runs.add(matches_stored, matches_other);
+        consider(unit_end);
     }
-    // Beyond the units, a same-length write changed nothing.
-    if (units.end() < lo) {
-        consider_cut(lo);
+    if (at >= units.end() && header.stored_size > units.end()) {
+        // Past the units of a write that kept the length nothing changed: only that length.
+        consider(header.stored_size);
     }
 
-    if (all_ok && size >= lo && size <= hi) {
-        if (header.kind == static_cast<std::uint64_t>(JournalKind::Undo) &&
-            other_held == other_units && size == header.other_size) {
-            return {};
-        }
-        return {Verdict::Action::PutBack};
-    }
     if (!cut) {
         return {};
     }
-    // Lines appended past the cut file's end: the later change that is told apart and kept.
+    if (*cut == size) {
+        return ended ? Verdict{} : Verdict{Verdict::Action::PutBack};
+    }
+    if (ended) {
+        // Lines after a write that had ended: nothing of ours is left to undo.
+        return {};
+    }
+    // Lines appended past the end of one of our states: the later change that is told apart and
+    // kept.
     const std::optional<char> cut_last =
         *cut == 0 ? std::optional<char>('\n') : byte_at(fd, *cut - 1);
     if (!cut_last) {
         return {};
     }
     AppendedLines appended(is_line_end(*cut_last));
-    for (std::uint64_t at = *cut; at < size;) {
-        const std::uint64_t stop = std::min<std::uint64_t>(size, at + kReadBlock);
-        const std::string_view bytes = file.read(at, stop);
-        if (bytes.size() != stop - at) {
+    for (std::uint64_t from = *cut; from < size;) {
+        const std::uint64_t stop = std::min<std::uint64_t>(size, from + kReadBlock);
+        const std::string_view bytes = file.read(from, stop);
+        if (bytes.size() != stop - from) {
             return {};
         }
         appended.add(bytes);
-        at = stop;
+        from = stop;
     }
     if (!appended.is_whole()) {
-        return {};
-    }
-    if (header.kind == static_cast<std::uint64_t>(JournalKind::Undo) && cut_all_other &&
-        *cut == header.other_size) {
         return {};
     }
     const std::optional<char> stored_last =

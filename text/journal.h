@@ -5,8 +5,28 @@
 // the file is to hold again (the stored content, from the first byte that changes) and a digest
 // of each unit of the other content, the one the write was putting there. A unit is a 4 KiB page
 // of the file, by file offset, from that first byte on; the page that holds the end of the
-// shorter content is cut there. A kill stops a write between pages, so each unit of a file left
-// by a killed write holds one of the two contents; anything else is a change of someone else's.
+// shorter content is cut there.
+//
+// The states that our own writes leave a file in while its rollback file waits, and nothing else,
+// are put back. Each write goes in order of offset, a kill stops it between pages (so at a unit's
+// end), it grows the file only as its bytes land, and it cuts the file to its size only once all
+// its bytes are written. Unit by unit from the first byte that changes, S stands for a unit that
+// holds the stored content's bytes and O for one that holds the other's (one that holds both
+// counts as either):
+//
+//   kind  write                   units      length
+//   Undo  in place, stopped       O* S*      the stored size, or a unit's end past it
+//   Undo  in place, ended         O only     the other size                  (left as it is)
+//   Undo  put back, stopped       S* O* S*   as the write in place left it
+//   Undo  put back, ended         S only     the stored size
+//   Redo  put back, stopped       S* O*      the other size, or a unit's end past it
+//   Redo  put back, ended         S only     the stored size                 (left as it is)
+//
+// An Undo is the write in place of the other content over the stored one, a Redo a repair that
+// puts the stored content over the other (the file as the repair found it). After any of these
+// states, others may have appended whole lines from a line start (an LF first where the last line
+// had no end, as our appends do): those are kept. Anything else is someone else's change: the
+// rollback file is removed and the file left as it is.
 #pragma once
 
 #include <sys/stat.h>
@@ -145,11 +165,13 @@ struct Verdict {
         Repair,               // lines were appended where they cannot stay: move them (Redo)
     };
     Action action = Action::Remove;
-    std::uint64_t cut = 0;   // where the cut file ended before lines were appended
+    std::uint64_t cut = 0;   // where the state of ours ended before lines were appended
     bool extra_end = false;  // they start with an LF that belongs to no line
 };
 
-// Judges the file open at fd, `size` bytes long, against the rollback file open at journal.
+// Judges the file open at fd, `size` bytes long, against the rollback file open at journal: which
+// of the states above it is in, with whole lines appended or not. Where more than one state fits,
+// the longest wins.
 Verdict judge(int fd, std::uint64_t size, int journal, const JournalHeader& header);
 
 // Writes the stored bytes of the rollback file back into the file open for writing at fd, unit by

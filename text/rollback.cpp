@@ -270,8 +270,8 @@ bool add_stored_from(JournalWriter& out, int fd, std::uint64_t begin, std::uint6
 
 // Replaces the rollback file `name` (open at journal, described by `header`) of the file open at
 // fd by one that puts the stored content back with the lines appended after the verdict's cut
-// kept after it, and writes that. The new rollback file is made under a draft name and renamed over
-// the old one, so that a kill leaves one or the other.
+// kept after it, and writes that. The new rollback file is made under a draft name (which no file
+// holds) and renamed over the old one, so that a kill leaves one or the other.
 bool repair(const RollbackFolder& folder,
             const std::string& name,
             const std::string& draft_name,
@@ -301,7 +301,6 @@ bool repair(const RollbackFolder& folder,
     if (!size_limit_allows(journal_size(redo))) {
         return false;
     }
-    folder.remove(draft_name);
     const FileDescriptor draft = folder.create_file(draft_name);
     if (!draft.is_open()) {
         return false;
@@ -364,6 +363,8 @@ Pending settle(const RollbackFolder& folder, int fd, bool writable) {
     bool done = true;
     switch (verdict.action) {
     case Verdict::Action::Remove:
+        // A write that ended may not be on the disk yet: it must be before its way back goes.
+        done = ::fsync(fd) == 0;
         break;
     case Verdict::Action::PutBack:
     case Verdict::Action::PutBackKeepingLines:

@@ -25,9 +25,10 @@ bool write_in_place(int fd, const ContentWriter& write);
 // Deals with the rollback file of the file that `held` describes, open for reading at fd and
 // named `path`: puts back the old bytes of a write in place that was killed, keeping whole lines
 // appended since, or only removes the rollback file when the write had finished, the rollback
-// file was never finished, or someone else changed the file since. The caller holds the file's
-// exclusive lock, or none could be taken. Returns false when the rollback file is there and the
-// file could not be put back (it must not be read then).
+// file was never finished, or someone else changed the file since; a file that was written is
+// flushed before its rollback file is removed. The caller holds the file's exclusive lock: without
+// it a killed write cannot be told from one under way. Returns false when the rollback file is
+// there and the file could not be put back (it must not be read then).
 bool roll_back_killed_write(const std::string& path, int fd, const struct stat& held);
 
 // Whether a rollback file of the user's own waits for the file that `held` describes: one stat

@@ -56,9 +56,16 @@ std::optional<RollbackFolder> RollbackFolder::open(bool make) {
         return std::nullopt;
     }
     if (make) {
-        // Made for the user alone; one that is there already is judged below like any other.
-        ::mkdir(folder_of(*path).c_str(), 0700);
-        ::mkdir(path->c_str(), 0700);
+        // Made for the user alone, each flushed into the folder above it so that a rollback file
+        // made in it is still found after a power cut; one that is there already is judged below
+        // like any other.
+        const std::string cache = folder_of(*path);
+        if (::mkdir(cache.c_str(), 0700) == 0) {
+            sync_folder(folder_of(cache));
+        }
+        if (::mkdir(path->c_str(), 0700) == 0) {
+            sync_folder(cache);
+        }
     }
     FileDescriptor fd(::open(path->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};

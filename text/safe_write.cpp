@@ -169,8 +169,9 @@ std::optional<FileDescriptor> rewrite_file(const FileLock& lock, const ContentWr
         return written;
     }
     // A folder where no file can be made (or a sticky one that keeps us from renaming over
-    // another's file) still lets the user write a file they may write and read: in place.
-    if (!had_old || (error != EACCES && error != EPERM) ||
+    // another's file) still lets the user write a file they may write and read: in place, under
+    // the lock alone, since without it a write under way looks like a killed one to others.
+    if (!had_old || !lock.is_locked() || (error != EACCES && error != EPERM) ||
         (::fcntl(writable.get(), F_GETFL) & O_ACCMODE) != O_RDWR ||
         !write_in_place(writable.get(), write)) {
         return std::nullopt;

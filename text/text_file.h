@@ -47,10 +47,10 @@ std::string working_folder();
 // it to the disk and renames it over the old file, under the file's exclusive lock. The old
 // file's permissions are kept, and a symbolic link is written through to its target. A file the
 // user may not write, or no regular file, is left alone and false returned. In a folder where no
-// temporary file can be made, a file the user may write (and read) is written in place, with a
-// rollback file of the bytes it changes made first (text/rollback.h), so that a kill leaves the
-// old file or the new one and a full disk changes nothing. On any failure the old file stays as
-// it was, no temporary file remains and false is returned.
+// temporary file can be made, a file the user may write (and read) is written in place when the
+// lock is held, with a rollback file of the bytes it changes made first (text/rollback.h), so that
+// a kill leaves the old file or the new one and a full disk changes nothing. On any failure the old
+// file stays as it was, no temporary file remains and false is returned.
 bool replace_file(const std::string& path, std::string_view content);
 // The same for a caller that already holds the file's lock (taken on the same path).
 bool replace_file(const FileLock& lock, std::string_view content);

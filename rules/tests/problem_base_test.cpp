@@ -20,9 +20,9 @@
 #include <gtest/gtest.h>
 
 #include "test_support/child_read.h"
+#include "test_support/file_calls.h"
 #include "test_support/file_size_limit.h"
 #include "test_support/ordinary_user.h"
-#include "test_support/page_kill.h"
 #include "test_support/temp_dir.h"
 #include "text/file_descriptor.h"
 #include "text/file_lock.h"

@@ -4,6 +4,7 @@
 #include "text/rollback.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,231 +24,20 @@
 #include <gtest/gtest.h>
 
 #include "test_support/child_read.h"
+#include "test_support/file_calls.h"
 #include "test_support/file_size_limit.h"
 #include "test_support/ordinary_user.h"
-#include "test_support/page_kill.h"
 #include "test_support/temp_dir.h"
 #include "text/digest.h"
 #include "text/file_descriptor.h"
 #include "text/file_lock.h"
 #include "text/journal.h"
 #include "text/rollback_folder.h"
+#include "text/tests/rollback_fixture.h"
 #include "text/text_file.h"
 
-namespace text {
+namespace text::rollback_tests {
 namespace {
-
-using test_support::read_bytes;
-using test_support::write_bytes;
-
-constexpr std::size_t kPageSize = 4096;
-
-std::string line(char c, std::size_t length) {
-    return std::string(length, c) + "\n";
-}
-
-// Lines of 100 bytes, each told apart by its number.
-std::string numbered_lines(int first, int count) {
-    std::string bytes;
-    for (int i = first; i < first + count; ++i) {
-        std::string text = "line " + std::to_string(i) + " ";
-        text.resize(99, static_cast<char>('a' + i % 26));
-        bytes += text + "\n";
-    }
-    return bytes;
-}
-
-// Gives `now` as a rewrite of `old` does: the common start and end as ranges of the old content,
-// the middle as bytes.
-ContentWriter edit_of(const std::string& old, const std::string& now) {
-    std::size_t head = 0;
-    while (head < old.size() && head < now.size() && old[head] == now[head]) {
-        ++head;
-    }
-    std::size_t tail = 0;
-    while (tail < old.size() - head && tail < now.size() - head &&
-           old[old.size() - 1 - tail] == now[now.size() - 1 - tail]) {
-        ++tail;
-    }
-    const std::string middle = now.substr(head, now.size() - head - tail);
-    const std::uint64_t old_size = old.size();
-    return [head, tail, middle, old_size](ContentSink& out) {
-        return out.copy(0, head) && out.put(middle) && out.copy(old_size - tail, old_size);
-    };
-}
-
-// The bytes of `first` up to `at` (at most its size), then those of `second` from there: a file
-// that a write of `first` over `second` left when it was stopped at `at`.
-std::string mix(const std::string& first, const std::string& second, std::size_t at) {
-    return first.substr(0, at) + (at < second.size() ? second.substr(at) : std::string());
-}
-
-// "" when the bytes are as expected; else how they differ, short enough to read.
-std::string differs(const std::string& got, const std::string& expected) {
-    if (got == expected) {
-        return "";
-    }
-    const auto at = static_cast<std::size_t>(
-        std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first -
-        got.begin());
-    return std::to_string(got.size()) + " bytes, not " + std::to_string(expected.size()) +
-           "; first difference at " + std::to_string(at) + ": \"" + got.substr(at, 40) +
-           "\" where \"" + expected.substr(at, 40) + "\" was expected";
-}
-
-// Where the bytes of `now` first differ from those of `old`, and where the changed bytes end.
-std::pair<std::size_t, std::size_t> region_of(const std::string& old, const std::string& now) {
-    const auto from = static_cast<std::size_t>(
-        std::mismatch(old.begin(), old.end(), now.begin(), now.end()).first - old.begin());
-    if (old.size() != now.size()) {
-        return {from, std::max(old.size(), now.size())};
-    }
-    std::size_t end = old.size();
-    while (end > from && old[end - 1] == now[end - 1]) {
-        --end;
-    }
-    return {from, end};
-}
-
-// A base of 700 lines that no write below changes, then lines that the writes change.
-const std::string kPrefix = numbered_lines(1, 700);
-const std::string kOld = kPrefix + numbered_lines(701, 120);
-
-// A temporary folder, with the rollback files in a cache folder of its own.
-class RollbackTest : public ::testing::Test {
-protected:
-    RollbackTest() {
-        const char* old = std::getenv("XDG_CACHE_HOME");
-        if (old != nullptr) {
-            old_cache_ = old;
-        }
-        ::setenv("XDG_CACHE_HOME", dir_.file("cache").c_str(), 1);
-    }
-    ~RollbackTest() override {
-        if (old_cache_) {
-            ::setenv("XDG_CACHE_HOME", old_cache_->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_CACHE_HOME");
-        }
-    }
-
-    static std::vector<std::string> rollback_files() {
-        const std::optional<std::string> folder = rollback_folder();
-        std::vector<std::string> names;
-        if (!folder || !std::filesystem::exists(*folder)) {
-            return names;
-        }
-        for (const auto& entry : std::filesystem::directory_iterator(*folder)) {
-            names.push_back(entry.path().filename().string());
-        }
-        return names;
-    }
-
-    static std::string rollback_path() {
-        struct stat info {};
-        EXPECT_EQ(::stat("base.pos", &info), 0);
-        return *rollback_folder() + "/" + rollback_name(info);
-    }
-
-    // Writes the content over base.pos in place in a child process that is killed once `pages`
-    // pages of base.pos (of any file, when `any_file`) were written: between two pages, as the
-    // kernel stops a write on a kill. Returns whether the write finished, and how.
-    static std::optional<bool> write_in_place_killed_after(const ContentWriter& write,
-                                                           long pages,
-                                                           bool any_file = false) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const FileLock lock("base.pos", LockMode::Exclusive);
-            const FileDescriptor fd = open_regular("base.pos", O_RDWR);
-            test_support::kill_after_pages(pages, any_file ? std::string() : "base.pos");
-            ::_exit(write_in_place(fd.get(), write) ? 0 : 1);
-        }
-        return wait_for(child);
-    }
-
-    // Opens base.pos as the programs do, in a child process killed once `pages` pages of any
-    // file were written. Returns whether it opened the file, or nothing when it was killed.
-    static std::optional<bool> open_killed_after(long pages) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            test_support::kill_after_pages(pages);
-            const FileLock lock("base.pos", LockMode::Shared);
-            ::_exit(lock.is_open() ? 0 : 1);
-        }
-        return wait_for(child);
-    }
-
-    static std::optional<bool> wait_for(pid_t child) {
-        int status = 0;
-        if (::waitpid(child, &status, 0) != child) {
-            return std::nullopt;
-        }
-        if (WIFSIGNALED(status)) {
-            EXPECT_EQ(WTERMSIG(status), SIGKILL);
-            return std::nullopt;
-        }
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-
-    // Opens base.pos as the programs do and returns what it then holds.
-    static std::string opened() {
-        const FileLock reader("base.pos", LockMode::Shared);
-        EXPECT_TRUE(reader.is_open());
-        return read_bytes("base.pos");
-    }
-
-    // Leaves base.pos holding `old` and the complete rollback file of a write of `now` that was
-    // killed before it touched the file; returns that rollback file's bytes.
-    static std::string killed_before_the_write(const std::string& old, const std::string& now) {
-        write_bytes("base.pos", old);
-        EXPECT_FALSE(write_in_place_killed_after(edit_of(old, now), 0).has_value());
-        EXPECT_EQ(differs(read_bytes("base.pos"), old), "");
-        return read_bytes(rollback_path());
-    }
-
-    // A save of a longer line 701 over kOld, killed halfway through its write.
-    struct KilledSave {
-        std::string now;       // the base it was writing
-        std::string rollback;  // its rollback file's bytes
-        std::string cut;       // the base as the kill left it
-    };
-    static KilledSave killed_save() {
-        KilledSave killed;
-        killed.now = kPrefix + line('L', 149) + numbered_lines(702, 119);
-        killed.rollback = killed_before_the_write(kOld, killed.now);
-        killed.cut = mix(killed.now, kOld, 73728);
-        return killed;
-    }
-    // Leaves base.pos cut and the rollback file waiting, as the kill left them.
-    static void leave(const KilledSave& killed) {
-        write_bytes("base.pos", killed.cut);
-        write_bytes(rollback_path(), killed.rollback);
-    }
-
-    test_support::TempDir dir_;
-    std::optional<std::string> old_cache_;
-};
-
-struct Change {
-    const char* name;
-    std::string now;
-    bool writes_bytes = true;  // false: only cut short, which no kill can stop halfway
-};
-
-std::vector<Change> changes() {
-    return {
-        {"a line of the same length", kPrefix + line('S', 99) + numbered_lines(702, 119)},
-        {"two lines of the same length, far apart", kPrefix + line('S', 99) +
-                                                        numbered_lines(702, 100) + line('T', 99) +
-                                                        numbered_lines(803, 18)},
-        {"a longer line", kPrefix + line('L', 149) + numbered_lines(702, 119)},
-        {"a line two pages longer", kPrefix + line('L', 8299) + numbered_lines(702, 119)},
-        {"a shorter line", kPrefix + line('s', 49) + numbered_lines(702, 119)},
-        {"a line removed", kPrefix + numbered_lines(702, 119)},
-        {"lines added at the end", kOld + numbered_lines(900, 60)},
-        {"all but the first lines removed", kPrefix, false},
-    };
-}
 
 TEST_F(RollbackTest, KillAtEveryPageOfTheWriteLeavesTheOldOrTheNewFile) {
     for (const Change& change : changes()) {
@@ -277,87 +67,6 @@ TEST_F(RollbackTest, KillAtEveryPageOfTheWriteLeavesTheOldOrTheNewFile) {
         const std::size_t written_end = kOld.size() == change.now.size() ? end : change.now.size();
         if (written_end > from + 2 * kPageSize) {
             EXPECT_GT(torn_on_disk, 0);
-        }
-    }
-}
-
-TEST_F(RollbackTest, EachPageOldOrNewIsPutBackAndOnlyThat) {
-    for (const Change& change : changes()) {
-        if (!change.writes_bytes) {
-            continue;
-        }
-        SCOPED_TRACE(change.name);
-        const std::string& now = change.now;
-        const std::string rollback = killed_before_the_write(kOld, now);
-        const std::size_t from = region_of(kOld, now).first;
-        std::vector<std::size_t> cuts = {from, kOld.size(), now.size()};
-        for (std::size_t at = (from / kPageSize + 1) * kPageSize;
-             at < std::max(kOld.size(), now.size()); at += kPageSize) {
-            cuts.push_back(at);
-        }
-        struct State {
-            std::string what;
-            std::string bytes;
-            std::string opened;
-        };
-        std::vector<State> states;
-        const std::string lines = numbered_lines(5000, 3);
-        std::string crlf_lines = lines;
-        for (std::size_t end = crlf_lines.find('\n'); end != std::string::npos;
-             end = crlf_lines.find('\n', end + 2)) {
-            crlf_lines.insert(end, "\r");
-        }
-        for (const std::size_t at : cuts) {
-            const std::string at_text = " at " + std::to_string(at);
-            // The write stopped there, or a put back of the old bytes after it had ended.
-            std::vector<std::pair<std::string, std::string>> stopped;
-            if (at <= now.size()) {
-                stopped.emplace_back("written up to" + at_text, mix(now, kOld, at));
-            }
-            if (at <= kOld.size()) {
-                stopped.emplace_back("put back up to" + at_text, mix(kOld, now, at));
-            }
-            for (const auto& [what, bytes] : stopped) {
-                states.push_back({what, bytes, bytes == now ? now : kOld});
-                // Someone else's byte in a page of the changed bytes: theirs, kept as it is.
-                std::string foreign = bytes;
-                foreign[std::min(from + (at - from) / 2, foreign.size() - 1)] ^= 0x20;
-                states.push_back({what + ", one byte of another's", foreign, foreign});
-                // Whole lines appended by another program: kept after the old bytes.
-                const bool ends_line = bytes.back() == '\n';
-                states.push_back({what + ", lines appended",
-                                  bytes + (ends_line ? "" : "\n") + lines,
-                                  (bytes == now ? now : kOld) + lines});
-                // The same as CR LF lines, and appended without an LF first where the cut line
-                // had no end (as `echo line >>` does): whole lines still, kept after the old
-                // bytes.
-                states.push_back({what + ", CR LF lines appended",
-                                  bytes + (ends_line ? "" : "\n") + crlf_lines,
-                                  (bytes == now ? now : kOld) + crlf_lines});
-                if (!ends_line) {
-                    states.push_back({what + ", lines appended without an LF first", bytes + lines,
-                                      kOld + lines});
-                }
-                // Bytes appended that are no whole lines: another's change, kept.
-                states.push_back({what + ", bytes appended", bytes + "tail", bytes + "tail"});
-            }
-        }
-        // Another program's write of the same length after the kill: two lines swapped.
-        std::string swapped = kOld;
-        const auto first = static_cast<std::ptrdiff_t>(std::min(from, kOld.size() - 200));
-        std::swap_ranges(swapped.begin() + first, swapped.begin() + first + 100,
-                         swapped.begin() + first + 100);
-        states.push_back({"two lines swapped by another", swapped, swapped});
-        // Cut short by another below the old and the new length.
-        const std::string cut = kOld.substr(0, std::min(kOld.size(), now.size()) - 1);
-        states.push_back({"cut short by another", cut, cut});
-
-        for (const State& state : states) {
-            SCOPED_TRACE(state.what);
-            write_bytes("base.pos", state.bytes);
-            write_bytes(rollback_path(), rollback);
-            EXPECT_EQ(differs(opened(), state.opened), "");
-            EXPECT_TRUE(rollback_files().empty());
         }
     }
 }
@@ -405,8 +114,8 @@ TEST_F(RollbackTest, WritesOnlyFromTheFirstToTheLastByteThatDiffers) {
     const FileDescriptor fd = open_regular("base.pos", O_RDWR);
     test_support::kill_after_pages(1000, "base.pos");
     EXPECT_TRUE(write_in_place(fd.get(), content_of(content)));
-    const test_support::PageKill written = test_support::page_kill();
-    test_support::page_kill() = test_support::PageKill();
+    const test_support::FileCalls written = test_support::file_calls();
+    test_support::file_calls() = test_support::FileCalls();
     EXPECT_EQ(written.written_begin, 100u);
     EXPECT_EQ(written.written_end, 199u);
     EXPECT_EQ(read_bytes("base.pos"), content);
@@ -452,26 +161,39 @@ TEST_F(RollbackTest, AFileSizeLimitBelowTheWriteRefusesItWholly) {
     EXPECT_EQ(differs(opened(), kOld), "");
 }
 
-// Where no lock can be taken, a reader cannot tell a killed write from one under way: it leaves
-// the rollback file to the next writer.
-TEST_F(RollbackTest, WithoutLocksOnlyAWriterPutsBack) {
+// Where no lock can be taken, a killed write cannot be told from one under way: nobody puts the
+// file back, a writer leaves it alone while its rollback file waits, and no write in place is
+// made at all; a write by rename still is.
+TEST_F(RollbackTest, WithoutLocksNothingIsPutBackOrWrittenInPlace) {
     const KilledSave killed = killed_save();
     leave(killed);
-    test_support::page_kill().no_locks = true;
+    test_support::file_calls().no_locks = true;
     {
         const FileLock reader("base.pos", LockMode::Shared);
         EXPECT_TRUE(reader.is_open());
         EXPECT_FALSE(reader.is_locked());
+        const FileLock writer("base.pos", LockMode::Exclusive);
+        EXPECT_FALSE(writer.is_open());
     }
     EXPECT_EQ(differs(read_bytes("base.pos"), killed.cut), "");
     EXPECT_EQ(rollback_files().size(), 1u);
-    {
-        const FileLock writer("base.pos", LockMode::Exclusive);
-        EXPECT_TRUE(writer.is_open());
-    }
-    test_support::page_kill().no_locks = false;
-    EXPECT_EQ(differs(read_bytes("base.pos"), kOld), "");
+    test_support::file_calls().no_locks = false;
+    EXPECT_EQ(differs(opened(), kOld), "");
     EXPECT_TRUE(rollback_files().empty());
+
+    std::filesystem::create_directory("folder");
+    write_bytes("folder/base.pos", kOld);
+    const std::string later = kOld + numbered_lines(3000, 1);
+    test_support::file_calls().no_locks = true;
+    for (const mode_t folder_mode : {0555, 0755}) {
+        SCOPED_TRACE(folder_mode == 0555 ? "in place" : "by rename");
+        ASSERT_EQ(::chmod("folder", folder_mode), 0);
+        const bool written = test_support::as_ordinary_user(
+            [&] { return replace_file("folder/base.pos", later) && rollback_files().empty(); });
+        EXPECT_EQ(written, folder_mode == 0755);
+        EXPECT_EQ(differs(read_bytes("folder/base.pos"), written ? later : kOld), "");
+    }
+    test_support::file_calls().no_locks = false;
 }
 
 // A content writer must give the same content each time; one that does not is caught before a
@@ -517,10 +239,11 @@ TEST_F(RollbackTest, APendingRollbackFileIsJudgedBeforeANewWriteAndNeverReplaced
     const KilledSave killed = killed_save();
     // Killed in the middle: half of the new bytes are there.
     leave(killed);
-    // A write in place without the lock (none could be taken) puts the old bytes back first and
-    // then changes the file as it asks.
+    // A write in place, the lock taken by hand (a FileLock would put the old bytes back itself),
+    // puts the old bytes back first and then changes the file as it asks.
     const std::string later = kOld + numbered_lines(3000, 1);
     const FileDescriptor fd = open_regular("base.pos", O_RDWR);
+    ASSERT_EQ(::flock(fd.get(), LOCK_EX), 0);
     ASSERT_TRUE(write_in_place(fd.get(), edit_of(kOld, later)));
     EXPECT_EQ(differs(read_bytes("base.pos"), later), "");
     EXPECT_TRUE(rollback_files().empty());
@@ -718,4 +441,4 @@ TEST_F(RollbackTest, RootDoesNotApplyWhatAnotherUserPlanted) {
 }
 
 }  // namespace
-}  // namespace text
+}  // namespace text::rollback_tests
