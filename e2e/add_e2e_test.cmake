@@ -1,14 +1,16 @@
-# add_e2e_test(name SCRIPT file DEPENDS target... [TIMEOUT seconds]) registers a shell script
-# that drives programs under Xvfb (see e2e/lib.sh) as a CTest test labelled e2e. Each target in
-# DEPENDS is handed to the script as E2E_EXE_<target> (the path of its executable). A script
-# that exits with 77 counts as skipped. Include this file from any CMakeLists.txt to use it:
+# add_e2e_test(name SCRIPT file DEPENDS target... [TIMEOUT seconds] [COST n]) registers a shell
+# script that drives programs under Xvfb (see e2e/lib.sh) as a CTest test labelled e2e. Each
+# target in DEPENDS is handed to the script as E2E_EXE_<target> (the path of its executable). A
+# script that exits with 77 counts as skipped. A parallel run starts the tests of the highest
+# COST first (10 by default, unit tests 0) until it has timed them once, so that a long script
+# does not start last. Include this file from any CMakeLists.txt to use it:
 #
 #     include(${PROJECT_SOURCE_DIR}/e2e/add_e2e_test.cmake)
 #     add_e2e_test(trainer_solves_a_problem SCRIPT tests/solve.sh DEPENDS trainer)
 include_guard(GLOBAL)
 
 function(add_e2e_test name)
-    cmake_parse_arguments(ARG "" "SCRIPT;TIMEOUT" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "SCRIPT;TIMEOUT;COST" "DEPENDS" ${ARGN})
     set(e2e_dir ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
     if(NOT ARG_SCRIPT)
         message(FATAL_ERROR "add_e2e_test(${name}): SCRIPT is missing")
@@ -16,6 +18,9 @@ function(add_e2e_test name)
     get_filename_component(script ${ARG_SCRIPT} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 600)
+    endif()
+    if(NOT ARG_COST)
+        set(ARG_COST 10)
     endif()
     set(environment
         "E2E_LIB=${e2e_dir}/lib.sh"
@@ -37,5 +42,6 @@ function(add_e2e_test name)
         ENVIRONMENT "${environment}"
         ENVIRONMENT_MODIFICATION "${sanitizer_options}"
         SKIP_RETURN_CODE 77
-        TIMEOUT ${ARG_TIMEOUT})
+        TIMEOUT ${ARG_TIMEOUT}
+        COST ${ARG_COST})
 endfunction()
