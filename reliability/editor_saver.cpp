@@ -31,6 +31,7 @@
 #include "editor/layout.h"
 #include "editor/texts.h"
 #include "gui/testing/scripted_gui.h"
+#include "text/size_limit.h"
 
 namespace reliability {
 
@@ -140,6 +141,7 @@ private:
 }  // namespace reliability
 
 int main(int argc, char** argv) {
+    text::ignore_file_size_signal();
     reliability::Mode mode = reliability::Mode::Save;
     std::string prefix;
     int problem = 1;

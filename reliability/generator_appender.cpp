@@ -13,6 +13,7 @@
 #include "board_view/board_view.h"
 #include "generator/generator.h"
 #include "gui/testing/scripted_gui.h"
+#include "text/size_limit.h"
 
 namespace reliability {
 
@@ -41,6 +42,7 @@ private:
 }  // namespace reliability
 
 int main(int argc, char** argv) {
+    text::ignore_file_size_signal();
     if (argc != 2) {
         std::fprintf(stderr, "usage: rel_generator_appender BASE.pos\n");
         return 2;

@@ -288,24 +288,43 @@ TEST_F(BaseTest, FailedSaveStaysOnTheProblemWithSavingEnabled) {
 }
 
 TEST_F(BaseTest, NewProblemWhoseSaveFailedIsAppendedOnceByTheRetry) {
-    const std::vector<std::string> lines = {problem_line(kBareKings, "P1")};
-    write_base(lines);
-    std::optional<FileSizeLimit> limit(std::in_place, 100);
-    gui->on_message_box([&](const gui::MessageBox& box) {
-        if (box.text == "Ошибка записи файла базы!") {
-            limit.reset();
-        }
-    });
-    press(layout::kClearButton);
-    set_up_queen_key();
-    check_and_save();
-    press(layout::kSaveButton);
-    close();
-    ASSERT_EQ(run(), 0);
-    EXPECT_EQ(message_texts(), (std::vector<std::string>{kQueenKeyReport, kWriteFailed, kSaved}));
-    EXPECT_EQ(base_lines(), (std::vector<std::string>{lines[0], problem_line(kQueenKey, "")}));
-    EXPECT_EQ(text_of(93), "Всего задач - 2");
-    EXPECT_EQ(text_of(99), "Задача №  2");
+    const std::string old_line = problem_line(kBareKings, "P1");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        rlim_t limit;
+    };
+    // Inside the new line, the first write of it is cut short and the next one fails.
+    const Case cases[] = {
+        {"limit below the base", old_line + "\n", 100},
+        {"limit inside the new line", old_line + "\n", old_line.size() + 100},
+        {"limit inside the new line, last line without LF", old_line, old_line.size() + 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        test_support::write_bytes(base_path, c.bytes);
+        std::optional<FileSizeLimit> limit(std::in_place, c.limit);
+        std::string on_disk_at_failure;
+        gui->on_message_box([&](const gui::MessageBox& box) {
+            if (box.text == "Ошибка записи файла базы!") {
+                on_disk_at_failure = test_support::read_bytes(base_path);
+                limit.reset();
+            }
+        });
+        press(layout::kClearButton);
+        set_up_queen_key();
+        check_and_save();
+        press(layout::kSaveButton);
+        close();
+        ASSERT_EQ(run(), 0);
+        EXPECT_EQ(message_texts(),
+                  (std::vector<std::string>{kQueenKeyReport, kWriteFailed, kSaved}));
+        EXPECT_EQ(on_disk_at_failure, c.bytes);
+        EXPECT_EQ(base_lines(), (std::vector<std::string>{old_line, problem_line(kQueenKey, "")}));
+        EXPECT_EQ(text_of(93), "Всего задач - 2");
+        EXPECT_EQ(text_of(99), "Задача №  2");
+    }
 }
 
 TEST_F(BaseTest, FailedDeleteChangesNothingAndKeepsTheWindow) {

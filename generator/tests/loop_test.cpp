@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,10 +15,12 @@
 #include "generator/tests/session.h"
 #include "rules/problem_base.h"
 #include "rules/problem_line.h"
+#include "test_support/file_size_limit.h"
 
 namespace generator {
 namespace {
 
+using test_support::FileSizeLimit;
 using testing::kings_only;
 
 class GenerationLoop : public testing::GeneratorSession {
@@ -212,6 +215,31 @@ TEST_F(GenerationLoop, LineThatCouldNotBeWrittenGoesFirstWithTheNext) {
     const std::string line = problem_line(kReduced);
     EXPECT_EQ(base_bytes(), line + "\n" + line + "\n");
     EXPECT_TRUE(generator->unwritten_lines.empty());
+    EXPECT_EQ(gui.text(kTotalText), "Всего задач - 3");
+}
+
+// The first write of the line reaches the limit and is cut short, the next fails: no cut line may
+// stay in the base, and the line waits for room.
+TEST_F(GenerationLoop, LineBeyondTheFileSizeLimitWaitsWithTheBaseUnchanged) {
+    write_settings(accepted_material());
+    use_base("one\n");
+    std::optional<FileSizeLimit> limit(std::in_place, 4 + 100);
+    std::string total_between;
+    std::string base_between;
+    script_draws(repeated(kAcceptedDraws, 2), [&](std::size_t draw) {
+        if (draw == kAcceptedDraws.size()) {
+            total_between = gui.text(kTotalText);
+            base_between = base_bytes();
+            limit.reset();
+        }
+    });
+
+    EXPECT_EQ(run_passes(2), 0);
+
+    EXPECT_EQ(total_between, "Всего задач - 2 (не записано: 1)");
+    EXPECT_EQ(base_between, "one\n");
+    const std::string line = problem_line(kReduced);
+    EXPECT_EQ(base_bytes(), "one\n" + line + "\n" + line + "\n");
     EXPECT_EQ(gui.text(kTotalText), "Всего задач - 3");
 }
 

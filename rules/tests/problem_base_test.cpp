@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -264,6 +265,59 @@ TEST_F(ProblemBaseTest, FailedWriteKeepsTheFileAndTheLinesHeld) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+// A limit that the write reaches part way: the first write is cut short, the next fails.
+TEST_F(ProblemBaseTest, WriteStoppedPartWayByTheSizeLimitChangesNothing) {
+    const std::string line(343, 'N');
+    const Change append{"append", [&](ProblemBase& b) { return b.append_line("base.pos", line); }};
+    const Change append_by_count{
+        "append by line count only", [&](ProblemBase&) -> std::optional<std::int32_t> {
+            return append_base_line("base.pos", line) ? std::optional<std::int32_t>(0)
+                                                      : std::nullopt;
+        }};
+    const Change replace_2{"a longer line 2", [&](ProblemBase& b) {
+                               return b.replace_line("base.pos", 2, b[2], line);
+                           }};
+    const Change remove_1{"remove line 1", [](ProblemBase& b) -> std::optional<std::int32_t> {
+                              const std::optional<bool> removed =
+                                  b.remove_line("base.pos", 1, b[1]);
+                              return removed ? std::optional<std::int32_t>(*removed) : std::nullopt;
+                          }};
+    struct Row {
+        const char* name;
+        std::string bytes;
+        std::int64_t room;  // the limit beyond the file's size; negative: below it
+        const Change& change;
+    };
+    // More than a block of a copy, so that the kernel copies the lines after line 1.
+    std::string large;
+    for (int n = 0; n < 4000; ++n) {
+        large += std::string(343, static_cast<char>('a' + n % 26)) + "\n";
+    }
+    const Row rows[] = {
+        {"after an LF", "a\nb\n", 2, append},
+        {"after a last line without LF: room for the LF only", "a\nb", 1, append},
+        {"after a last line without LF", "a\nb", 2, append_by_count},
+        {"three lines", "a\nb\nc\n", 3, replace_2},
+        {"4,000 lines", large, -static_cast<std::int64_t>(large.size()) / 2, remove_1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + ": " + row.change.name);
+        write_bytes("base.pos", row.bytes);
+        ProblemBase base = read_checked();
+        {
+            const FileSizeLimit limit(
+                static_cast<rlim_t>(static_cast<std::int64_t>(row.bytes.size()) + row.room));
+            EXPECT_FALSE(row.change.apply(base).has_value());
+        }
+        EXPECT_EQ(read_bytes("base.pos"), row.bytes);
+        expect_held_as_on_disk(base, "base.pos");
+        // No temporary copy is left behind.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
 }
 
 // Writes the bytes over the file in place (its inode stays), as `cat x > base.pos` or a write in

@@ -9,12 +9,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
 #include "test_support/file_size_limit.h"
 #include "test_support/ordinary_user.h"
 #include "test_support/temp_dir.h"
+#include "text/size_limit.h"
 #include "text/text_file.h"
 
 namespace {
@@ -167,13 +169,63 @@ TEST(AppendLine, AddsLinesAndMendsAMissingLineEnd) {
     EXPECT_EQ(read_bytes("crlf.pos"), "a\r\nb\n");
 }
 
+// A write that reaches the limit is cut short, the next one fails: nothing of it may stay.
 TEST(AppendLine, FullDiskCutsBackToTheOldLength) {
+    struct Case {
+        const char* name;
+        const char* old;
+        rlim_t limit;
+    };
+    const Case cases[] = {
+        {"inside the line", "old line\n", 20},
+        {"at the old end", "old line\n", 9},
+        {"below the old end", "old line\n", 4},
+        {"no line end: inside the line", "old line", 20},
+        {"no line end: room for the LF put first only", "old line", 9},
+        {"no line end: at the old end", "old line", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::TempDir dir;
+        write_bytes("base.pos", c.old);
+        {
+            FileSizeLimit limit(c.limit);
+            EXPECT_FALSE(text::append_line("base.pos", std::string(343, '0')));
+        }
+        EXPECT_EQ(read_bytes("base.pos"), c.old);
+    }
+}
+
+TEST(AppendLine, FillsTheRoomUpToTheLimitExactly) {
+    test_support::TempDir dir;
+    write_bytes("base.pos", "old line");
+    {
+        FileSizeLimit limit(std::string_view("old line\nnew\n").size());
+        EXPECT_TRUE(text::append_line("base.pos", "new"));
+    }
+    EXPECT_EQ(read_bytes("base.pos"), "old line\nnew\n");
+}
+
+// Each program ignores the signal from its start; else the first write past the limit would end
+// it with half a line in the file.
+TEST(AppendLine, PastTheLimitFailsInAProgramThatIgnoresTheSignal) {
     test_support::TempDir dir;
     write_bytes("base.pos", "old line\n");
-    {
-        FileSizeLimit limit(20);
-        EXPECT_FALSE(text::append_line("base.pos", std::string(343, '0')));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);  // as a program starts
+        text::ignore_file_size_signal();
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 20;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(text::append_line("base.pos", std::string(343, '0')) ? 1 : 0);
     }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the append reported success";
     EXPECT_EQ(read_bytes("base.pos"), "old line\n");
 }
 
