@@ -5,9 +5,9 @@
 //   base_bench [--lines 10000,100000,1000000] [--repeat N] [--sample BASE.pos] [--in-place]
 //              [--junk]
 //
-// For each size it makes a base of real problems repeated in a temporary folder and runs each
-// operation in a fresh child process (the program's own code over the scripted GUI double), so
-// that the peak memory is that of the operation alone:
+// For each size it makes a base of real problems repeated in a temporary folder (in $TMPDIR, else
+// /tmp) and runs each operation in a fresh child process (the program's own code over the scripted
+// GUI double), so that the peak memory is that of the operation alone:
 //   read trainer / editor / generator   the base picked to the window up (first wait or poll)
 //   save over 1                         «Сохранить» over problem 1 to «Задача сохранена!»
 //   save new                            «Сохранить» of a new problem to «Задача сохранена!»
@@ -222,6 +222,15 @@ int run_child(std::string_view operation, const std::string& base) {
             std::fprintf(stderr, "base_bench: cannot run as nobody\n");
             return 1;
         }
+        // Under a $TMPDIR closed to nobody (one in /root, say) the editor could not open the
+        // base, and nothing would be timed.
+        if (::access(base.c_str(), R_OK | W_OK) != 0) {
+            std::fprintf(stderr,
+                         "base_bench: %s is out of the child's reach; give TMPDIR a folder that "
+                         "every user may enter\n",
+                         base.c_str());
+            return 1;
+        }
     }
     namespace layout = editor::layout;
     const int measured = operation == "delete" ? layout::kDeleteButton : layout::kSaveButton;
@@ -317,13 +326,16 @@ Run spawn_and_wait(const std::vector<std::string>& args,
     return run;
 }
 
-// Runs the command with standard output to `out` (or /dev/null) and returns its seconds and
-// its peak memory, memory files included; exits on failure.
+// Runs the command in the work folder with standard output to `out` (or /dev/null) and returns
+// its seconds and its peak memory, memory files included; on failure removes the work folder and
+// exits.
 std::pair<double, long> run_command(const std::vector<std::string>& args,
                                     const std::string& folder,
                                     const std::string& out = "/dev/null") {
     const Run run = spawn_and_wait(args, folder, out);
     if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
         std::fprintf(stderr, "base_bench: %s failed\n", args[0].c_str());
         std::exit(1);
     }
@@ -600,6 +612,13 @@ void time_junk(const std::string& self, const std::string& folder, int repeat) {
     }
 }
 
+// Where the work folder goes: $TMPDIR as the user set it, else /tmp. Bases of a gigabyte and
+// more are made there, so the user must be able to send them elsewhere.
+std::string temporary_folder() {
+    const char* tmpdir = std::getenv("TMPDIR");
+    return tmpdir != nullptr && tmpdir[0] != '\0' ? std::string(tmpdir) : std::string("/tmp");
+}
+
 int run_parent(int argc, char** argv) {
     std::vector<long> sizes = {10000, 100000, 1000000};
     bool sizes_given = false;
@@ -635,10 +654,10 @@ int run_parent(int argc, char** argv) {
         return 1;
     }
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    char folder_template[] = "/tmp/base_bench.XXXXXX";
-    const char* made = mkdtemp(folder_template);
+    std::string folder_template = temporary_folder() + "/base_bench.XXXXXX";
+    const char* made = mkdtemp(folder_template.data());
     if (made == nullptr) {
-        std::fprintf(stderr, "base_bench: no temporary folder\n");
+        std::fprintf(stderr, "base_bench: no temporary folder in %s\n", temporary_folder().c_str());
         return 1;
     }
     const std::string folder = made;

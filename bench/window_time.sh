@@ -14,7 +14,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build=$(cd "${1:?usage: window_time.sh BUILD_DIR [LINES] [REPEAT]}" && pwd)
 lines=${2:-1000000}
 repeat=${3:-5}
-work=$(mktemp -d /tmp/window_time.XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/window_time.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export HOME=$work/home LANG=C.UTF-8
 mkdir -p "$HOME" "$work/Image"
