@@ -71,6 +71,18 @@ open_as_nobody() {
         e2e_fail "the editor's start-up failed on the base: $(cat "$E2E_TMP/open.err")"
 }
 
+# Runs the saver as the user of AS (an array's name) with SAVER ARGS..., and fails unless it ends
+# well and writes a line that matches the regular expression WANTED: saver_as AS WANTED ARGS...
+# Its output is left in saver.log.
+saver_as() {
+    local -n as=$1
+    local wanted=$2
+    shift 2
+    "${as[@]}" "$saver" "$@" >saver.log 2>"$E2E_TMP/saver.err" ||
+        e2e_fail "the saver failed: $(cat "$E2E_TMP/saver.err")"
+    grep -qx "$wanted" saver.log || e2e_fail "the saver did not write '$wanted': $(cat saver.log)"
+}
+
 # Fails unless FILE holds the bytes of REFERENCE; names what it holds otherwise.
 expect_base() {
     local file=$1 reference=$2 what=$3
@@ -122,35 +134,62 @@ restored_by_hand_after_a_killed_save() {
         "base as the user's copy; \"$shown\"; no rollback file"
 }
 
-# A base of 0666 in a folder that neither user may write (root's, 755).
+# A base of 0666 in FOLDER (default shared) that neither user may write (root's, 755).
 shared_base_dir() {
-    mkdir shared
+    local folder=${1:-shared}
+    mkdir "$folder"
     numbered_base "$lines" >reference.pos
-    cp reference.pos shared/base.pos
-    chmod 666 shared/base.pos
-    chmod 755 shared
+    cp reference.pos "$folder/base.pos"
+    chmod 666 "$folder/base.pos"
+    chmod 755 "$folder"
     # Nobody reads the settings and the pictures here.
     chmod -R a+rX .
+}
+
+# Kills nobody's saver with SAVER ARGS... entering its second write to FOLDER/base.pos, a shared
+# base of 6,000 (shared_base_dir): the first mebibyte of the change written, the rest old. Sets
+# base, its path, and rollback, nobody's rollback file of it; keeps the cut base in FOLDER.cut.
+cut_by_nobody() {
+    local folder=$1
+    shift
+    shared_base_dir "$folder"
+    base=$PWD/$folder/base.pos
+    rollback=$(rollback_of "$base")
+    kill_on REL_NOBODY pwrite64 2 "$base" "$@" "$base"
+    [[ -e $rollback ]] || e2e_fail "no rollback file after the kill"
+    ! cmp -s "$base" reference.pos || e2e_fail "the kill left the base untouched"
+    cp "$base" "$folder.cut"
+}
+
+# Runs B's saver with SAVER ARGS... on the base, and fails unless it writes WANTED and keeps the
+# base's inode: B may not make files in the folder, so it writes in place, as another user's
+# change that nobody's rollback file must not take for its own.
+saver_of_b() {
+    local wanted=$1 inode
+    shift
+    inode=$(stat -c %i "$base")
+    saver_as REL_OTHER "$wanted" "$@" "$base"
+    [[ $(stat -c %i "$base") == "$inode" ]] || e2e_fail "B's saver did not write in place"
+}
+
+# Copies the base as another user left it to LEFT, opens it as nobody, and fails unless it is
+# kept byte for byte and nobody's rollback file goes. Prints what the editor showed.
+kept_as_left() {
+    local left=$1
+    cp "$base" "$left"
+    open_as_nobody "$base"
+    expect_base "$base" "$left" "after nobody's open"
+    [[ ! -e $rollback ]] || e2e_fail "the rollback file was left"
 }
 
 # Nobody's save of a longer line 1 killed entering its second write to the base: the first
 # mebibyte holds new bytes, the rest old ones. B, whose cache holds no rollback file, saves
 # problem 1 over the cut base. Nobody's next open keeps B's save.
 another_users_save_over_a_cut_base() {
-    shared_base_dir
-    local base=$PWD/shared/base.pos rollback
-    rollback=$(rollback_of shared/base.pos)
-    kill_on REL_NOBODY pwrite64 2 "$base" --author-prefix ЖЖЖЖЖЖЖЖЖЖ "$base"
-    [[ -e $rollback ]] || e2e_fail "no rollback file after the kill"
-    ! cmp -s "$base" reference.pos || e2e_fail "the kill left the base untouched"
-    "${REL_OTHER[@]}" "$saver" --rounds 1 "$base" >other.log 2>"$E2E_TMP/other.err" ||
-        e2e_fail "B's save failed: $(cat "$E2E_TMP/other.err")"
-    grep -qx 'saved 1' other.log || e2e_fail "B did not save: $(cat other.log)"
-    cp "$base" after_b.pos
-    local shown
-    shown=$(open_as_nobody "$base")
-    expect_base "$base" after_b.pos "after nobody's open"
-    [[ ! -e $rollback ]] || e2e_fail "the rollback file was left"
+    local base rollback shown
+    cut_by_nobody shared --author-prefix ЖЖЖЖЖЖЖЖЖЖ
+    saver_of_b 'saved 1' --rounds 1
+    shown=$(kept_as_left after_b.pos)
     rel_row "two users, a 0666 base of 6,000 in a folder neither may write: nobody's save of a longer line 1 killed in its second write (1 MiB written); user B saves problem 1 over the cut base; nobody's editor opens it" \
         "B's save kept byte for byte; nobody's rollback file removed" \
         "base as B saved it; \"$shown\"; no rollback file"
@@ -160,13 +199,10 @@ another_users_save_over_a_cut_base() {
 # the old one. B's generator appends problems to it. Nobody's next open puts the old bytes back
 # and keeps B's problems after them: no line mixes two problems.
 another_users_lines_after_a_cut() {
-    shared_base_dir
+    local base rollback size pid
+    cut_by_nobody shared --problem 2000 --delete
     rel_settings "$s"
     chmod a+r set_figure.txt
-    local base=$PWD/shared/base.pos rollback size pid
-    rollback=$(rollback_of shared/base.pos)
-    kill_on REL_NOBODY pwrite64 2 "$base" --problem 2000 --delete "$base"
-    [[ -e $rollback ]] || e2e_fail "no rollback file after the kill"
     size=$(rel_size "$base")
     "${REL_OTHER[@]}" "$appender" "$base" >/dev/null 2>"$E2E_TMP/appender.err" &
     pid=$!
