@@ -2,14 +2,17 @@
 # Rollback files of writes in place, with the real programs as ordinary users (nobody, and a
 # second user where we are root): a rollback file puts back only the write it belongs to, never
 # a later write of the same user or another's, keeps lines that another user's generator
-# appended after the cut; a running trainer shows no cut base; a delete in place of a large base
-# takes memory for buffers only. The writes are killed with strace on chosen system calls.
+# appended after the cut; a file is on the disk before its rollback file goes, and a new cache
+# folder in its parent before a rollback file is made in it; a running trainer shows no cut base;
+# a delete in place of a large base takes memory for buffers only. The writes are killed with
+# strace on chosen system calls.
 # (REL_CASES may name some of the cases.)
 source "${REL_LIB:?REL_LIB is not set}"
 rel_init
 cases=(rewritten_after_a_killed_delete restored_by_hand_after_a_killed_save
     another_users_save_over_a_cut_base another_users_lines_after_a_cut
-    trainer_next_after_a_killed_delete delete_in_place_memory)
+    trainer_next_after_a_killed_delete delete_in_place_memory editor_killed_in_its_last_flush
+    first_write_in_place_of_a_user)
 [[ -z ${REL_CASES:-} ]] || read -r -a cases <<<"$REL_CASES"
 saver=${E2E_EXE_rel_editor_saver:?no path of rel_editor_saver}
 appender=${E2E_EXE_rel_generator_appender:?no path of rel_generator_appender}
@@ -47,9 +50,10 @@ locked_base_dir() {
     rollback=$(rollback_of locked/base.pos)
 }
 
-# The rollback file that nobody's programs keep for the base FILE.
+# The rollback file that nobody's programs keep for the base FILE, with the home HOME (default
+# nobody's).
 rollback_of() {
-    echo "$REL_NOBODY_HOME/.cache/mate2/$(stat -c '%d-%i' "$1").rollback"
+    echo "${2:-$REL_NOBODY_HOME}/.cache/mate2/$(stat -c '%d-%i' "$1").rollback"
 }
 
 # Runs the saver as the user of AS (an array's name) under strace until the system call CALL is
@@ -81,6 +85,19 @@ saver_as() {
     "${as[@]}" "$saver" "$@" >saver.log 2>"$E2E_TMP/saver.err" ||
         e2e_fail "the saver failed: $(cat "$E2E_TMP/saver.err")"
     grep -qx "$wanted" saver.log || e2e_fail "the saver did not write '$wanted': $(cat saver.log)"
+}
+
+# The base reference.pos with line 1 saved by the editor with the author PREFIX + "r1", by rename
+# in a folder of our own, written to FILE: what a save in place of the same line must leave.
+saved_reference() {
+    local file=$1 prefix=$2
+    # shellcheck disable=SC2034 # used through a name reference
+    local -a we=()
+    mkdir free
+    cp reference.pos free/base.pos
+    saver_as we 'saved 1' --rounds 1 --author-prefix "$prefix" "$PWD/free/base.pos"
+    mv free/base.pos "$file"
+    rm -r free
 }
 
 # Fails unless FILE holds the bytes of REFERENCE; names what it holds otherwise.
@@ -315,6 +332,132 @@ delete_in_place_memory() {
     rel_row "nobody's editor deletes problem 1 of 300,000 (100 MB) in a folder without write rights" \
         "written in place, the base as expected; at most 32 MB more memory, memory files included" \
         "same inode, base as expected, no rollback file; resident peak $before -> $peak MB, memory files at most $files MB: $grown MB more; exit $E2E_STATUS"
+}
+
+# The calls that change or flush files, as strace names them.
+file_calls=fsync,fdatasync,write,pwrite64,ftruncate,unlink,unlinkat,rename,renameat,renameat2
+file_calls+=,mkdir,mkdirat
+
+# Runs the saver with SAVER ARGS... as the user of AS (an array's name) under strace, which
+# records into TRACE the calls that change or flush files, with the paths of their descriptors.
+# LeakSanitizer cannot work under strace: the untraced runs of the same code look for leaks.
+traced_saver() {
+    local -n as=$1
+    local trace=$2
+    shift 2
+    "${as[@]}" env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        strace -f -qq -y -o "$trace" -e trace="$file_calls" "$saver" "$@" >saver.log \
+        2>"$E2E_TMP/saver.err" || e2e_fail "the saver failed: $(cat "$E2E_TMP/saver.err")"
+}
+
+# Prints the calls recorded in TRACE (traced_saver) on the base BASE, on the rollback file
+# ROLLBACK, its folder, the cache folder above that and the home HOME, in their order, one a line
+# as "call(what)"; a call that failed changed nothing and is left out.
+call_order() {
+    awk -v base="$2" -v rollback="$3" -v home="$4" '
+        function unquoted(arg) {
+            gsub(/^"|"$/, "", arg)
+            return arg
+        }
+        BEGIN {
+            folder = rollback
+            sub(/\/[^\/]*$/, "", folder)
+            cache = folder
+            sub(/\/[^\/]*$/, "", cache)
+            what[base] = "base"
+            what[rollback] = "rollback file"
+            what[folder] = "rollback folder"
+            what[cache] = "cache folder"
+            what[home] = "home"
+        }
+        / = -1 / { next }
+        {
+            sub(/^[0-9]+ +/, "")
+            call = $0
+            sub(/\(.*/, "", call)
+            n = split(substr($0, length(call) + 2), args, ", ")
+            if (call ~ /at2?$/) {
+                # A folder descriptor and a name, of the new name for renameat.
+                i = call ~ /^renameat/ ? 3 : 1
+                folder_of_call = args[i]
+                sub(/^[^<]*</, "", folder_of_call)
+                sub(/>$/, "", folder_of_call)
+                path = unquoted(args[i + 1])
+                if (path !~ /^\//) {
+                    path = folder_of_call "/" path
+                }
+            } else if (call ~ /^(unlink|mkdir|rename)$/) {
+                path = unquoted(args[call == "rename" ? 2 : 1])
+            } else {
+                path = args[1]
+                sub(/^[0-9]+</, "", path)
+                sub(/>.*/, "", path)
+            }
+            if (path in what) {
+                print call "(" what[path] ")"
+            }
+        }' "$1"
+}
+
+# Joins the lines of standard input with ", ", a run of the same line once with its count.
+joined_runs() {
+    uniq -c | awk '{
+        n = $1
+        sub(/^ *[0-9]+ /, "")
+        printf "%s%s%s", (NR > 1 ? ", " : ""), $0, (n > 1 ? " ×" n : "")
+    } END { print "" }'
+}
+
+# Nobody's save of a longer line 1 in place, killed entering the flush of the base that ends it:
+# all its bytes and its length written, the rollback file still there. The editor's next start
+# keeps the new base, and flushes it before the rollback file goes: a power cut after that could
+# otherwise lose the save with its way back.
+editor_killed_in_its_last_flush() {
+    local rollback base=$PWD/locked/base.pos order
+    locked_base_dir "$lines"
+    saved_reference new.pos ЖЖ
+    kill_on REL_NOBODY fsync 1 "$base" --rounds 1 --author-prefix ЖЖ "$base"
+    [[ -e $rollback ]] || e2e_fail "no rollback file after the kill"
+    expect_base "$base" new.pos "after the kill"
+    traced_saver REL_NOBODY open.trace --open "$base"
+    expect_base "$base" new.pos "after the open"
+    [[ ! -e $rollback ]] || e2e_fail "the rollback file was left"
+    order=$(call_order open.trace "$base" "$rollback" "$REL_NOBODY_HOME" | joined_runs)
+    e2e_expect_eq "$order" "fsync(base), unlinkat(rollback file), fsync(rollback folder)" \
+        "the order of the open's calls"
+    chmod 755 locked
+    rel_row "nobody's save of a longer line 1 of 6,000 in place (folder without write rights), killed entering the flush of the base that ends it (all bytes and the length written); the editor of nobody's opens it, its calls on the base and the rollback files traced" \
+        "the new base kept byte for byte, not written; in order: fsync(base), unlinkat(rollback file), fsync(rollback folder)" \
+        "base as saved; \"$(cat saver.log)\"; no rollback file; calls: $order"
+}
+
+# The first write in place of a user whose cache folder is not there yet: each folder made is
+# flushed into its parent, and the rollback file and its folder are flushed, before the first
+# byte of the base is written; the base is flushed before its rollback file goes.
+first_write_in_place_of_a_user() {
+    local rollback base=$PWD/locked/base.pos home=$PWD/home calls flushes
+    mkdir home
+    locked_base_dir "$lines"
+    saved_reference new.pos ЖЖ
+    # shellcheck disable=SC2034 # used through a name reference
+    local -a newcomer=("${REL_NOBODY[@]}" env HOME="$home")
+    rollback=$(rollback_of "$base" "$home")
+    traced_saver newcomer save.trace --rounds 1 --author-prefix ЖЖ "$base"
+    grep -qx 'saved 1' saver.log || e2e_fail "the saver did not save: $(cat saver.log)"
+    expect_base "$base" new.pos "after the save"
+    [[ -d ${rollback%/*} && ! -e $rollback ]] ||
+        e2e_fail "no rollback folder, or a rollback file left"
+    calls=$(call_order save.trace "$base" "$rollback" "$home")
+    # The rollback file's own bytes are written before its flush; how many writes is no matter.
+    flushes=$(grep -Ev '^(p?write(64)?)\(rollback file\)$' <<<"$calls" | uniq | joined_runs)
+    local expected="mkdir(cache folder), fsync(home), mkdir(rollback folder), fsync(cache folder)"
+    expected+=", fsync(rollback file), fsync(rollback folder), pwrite64(base), ftruncate(base)"
+    expected+=", fsync(base), unlinkat(rollback file), fsync(rollback folder)"
+    e2e_expect_eq "$flushes" "$expected" "the order of the save's calls"
+    chmod 755 locked
+    rel_row "nobody's first write in place, no cache folder yet: a save of a longer line 1 of 6,000 (folder without write rights), its calls on the base, the rollback file and the folders above it traced" \
+        "each folder made flushed into its parent, the rollback file and its folder flushed, all before the base's first write; the base flushed before the rollback file goes; base as saved" \
+        "base as saved, no rollback file; calls: $(joined_runs <<<"$calls")"
 }
 
 if ! command -v strace >/dev/null; then
