@@ -12,7 +12,8 @@ rel_init
 cases=(rewritten_after_a_killed_delete restored_by_hand_after_a_killed_save
     another_users_save_over_a_cut_base another_users_lines_after_a_cut
     trainer_next_after_a_killed_delete delete_in_place_memory editor_killed_in_its_last_flush
-    first_write_in_place_of_a_user)
+    first_write_in_place_of_a_user another_users_byte_in_the_last_line
+    another_users_cut_of_the_end)
 [[ -z ${REL_CASES:-} ]] || read -r -a cases <<<"$REL_CASES"
 saver=${E2E_EXE_rel_editor_saver:?no path of rel_editor_saver}
 appender=${E2E_EXE_rel_generator_appender:?no path of rel_generator_appender}
@@ -458,6 +459,42 @@ first_write_in_place_of_a_user() {
     rel_row "nobody's first write in place, no cache folder yet: a save of a longer line 1 of 6,000 (folder without write rights), its calls on the base, the rollback file and the folders above it traced" \
         "each folder made flushed into its parent, the rollback file and its folder flushed, all before the base's first write; the base flushed before the rollback file goes; base as saved" \
         "base as saved, no rollback file; calls: $(joined_runs <<<"$calls")"
+}
+
+# Nobody's delete of problem 2000 killed in its second write (the base cut); B's editor then saves
+# the last problem with an author of its length (P6000 made P600r1, two bytes of the last line).
+# Nobody's next open leaves B's base as it is: a change that none of nobody's writes makes.
+another_users_byte_in_the_last_line() {
+    local base rollback shown
+    cut_by_nobody shared --problem 2000 --delete
+    saver_of_b 'saved 1' --problem "$lines" --rounds 1 --author-prefix P600
+    [[ $(rel_size "$base") == $(rel_size shared.cut) ]] || e2e_fail "B's save changed the length"
+    cmp -s <(head -n $((lines - 1)) "$base") <(head -n $((lines - 1)) shared.cut) ||
+        e2e_fail "B's save changed more than the last line"
+    shown=$(kept_as_left after_b.pos)
+    rel_row "two users, a 0666 base of 6,000 in a folder neither may write: nobody's delete of problem 2000 killed in its second write (the base cut); B's editor saves problem 6000 in place at its length (author P6000 made P600r1: two bytes of the last line); nobody's editor opens it" \
+        "B's base kept byte for byte (6,000 lines, the last by P600r1, no 6,001st); nobody's rollback file removed" \
+        "base as B saved it: $(wc -l <"$base") lines, the last by $(tail -n 1 "$base" | cut -c 321-340 | tr -d ' '); \"$shown\"; no rollback file"
+}
+
+# The same cut base, its end cut by B: 30 bytes off with truncate, or the last problem deleted by
+# B's editor in place. Nobody's next open leaves each as B left it.
+another_users_cut_of_the_end() {
+    local base rollback shown
+    cut_by_nobody truncated --problem 2000 --delete
+    "${REL_OTHER[@]}" truncate -s -30 "$base" || e2e_fail "B cannot cut the base"
+    shown=$(kept_as_left after_b.pos)
+    rel_row "two users, a 0666 base of 6,000 in a folder neither may write: nobody's delete of problem 2000 killed in its second write (the base cut); B cuts 30 bytes off its end (truncate -s -30); nobody's editor opens it" \
+        "B's base kept byte for byte ($(($(rel_size truncated.cut) - 30)) bytes); nobody's rollback file removed" \
+        "base as B cut it: $(rel_size "$base") bytes; \"$shown\"; no rollback file"
+    cut_by_nobody deleted --problem 2000 --delete
+    saver_of_b 'deleted 1' --problem "$lines" --rounds 1 --delete
+    cmp -s "$base" <(head -n $((lines - 1)) deleted.cut) ||
+        e2e_fail "B did not delete the last line"
+    shown=$(kept_as_left after_b.pos)
+    rel_row "two users, the same cut base; B's editor deletes problem 6000 in place; nobody's editor opens it" \
+        "B's base kept byte for byte (5,999 lines, the cut ones); nobody's rollback file removed" \
+        "base as B left it: $(wc -l <"$base") lines; \"$shown\"; no rollback file"
 }
 
 if ! command -v strace >/dev/null; then
