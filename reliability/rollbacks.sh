@@ -3,9 +3,9 @@
 # second user where we are root): a rollback file puts back only the write it belongs to, never
 # a later write of the same user or another's, keeps lines that another user's generator
 # appended after the cut; a file is on the disk before its rollback file goes, and a new cache
-# folder in its parent before a rollback file is made in it; a running trainer shows no cut base;
-# a delete in place of a large base takes memory for buffers only. The writes are killed with
-# strace on chosen system calls.
+# folder in its parent before a rollback file is made in it; without locks nothing is written in
+# place or put back; a running trainer shows no cut base; a delete in place of a large base
+# takes memory for buffers only. The writes are killed with strace on chosen system calls.
 # (REL_CASES may name some of the cases.)
 source "${REL_LIB:?REL_LIB is not set}"
 rel_init
@@ -13,10 +13,12 @@ cases=(rewritten_after_a_killed_delete restored_by_hand_after_a_killed_save
     another_users_save_over_a_cut_base another_users_lines_after_a_cut
     trainer_next_after_a_killed_delete delete_in_place_memory editor_killed_in_its_last_flush
     first_write_in_place_of_a_user another_users_byte_in_the_last_line
-    another_users_cut_of_the_end)
+    another_users_cut_of_the_end no_locks_in_place_refused no_locks_by_rename
+    no_locks_pending_rollback_kept)
 [[ -z ${REL_CASES:-} ]] || read -r -a cases <<<"$REL_CASES"
 saver=${E2E_EXE_rel_editor_saver:?no path of rel_editor_saver}
 appender=${E2E_EXE_rel_generator_appender:?no path of rel_generator_appender}
+no_flock=${E2E_EXE_rel_no_flock:-}
 unset XDG_CACHE_HOME
 s=60
 y=672
@@ -495,6 +497,96 @@ another_users_cut_of_the_end() {
     rel_row "two users, the same cut base; B's editor deletes problem 6000 in place; nobody's editor opens it" \
         "B's base kept byte for byte (5,999 lines, the cut ones); nobody's rollback file removed" \
         "base as B left it: $(wc -l <"$base") lines; \"$shown\"; no rollback file"
+}
+
+# Sets `unlocked`, the command that runs a program as nobody with flock refused, as on a file
+# system without locks (the no_flock library preloaded).
+without_locks() {
+    [[ -n $no_flock ]] || e2e_fail "no path of rel_no_flock"
+    # Preloaded before the sanitizers' runtime, which then must not insist on being first.
+    unlocked=("${REL_NOBODY[@]}" env LD_PRELOAD="$no_flock"
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+}
+
+# Without locks a write in place cannot be told from a killed one by others: a save that would go
+# in place is refused, the base left as it is.
+no_locks_in_place_refused() {
+    local rollback base=$PWD/locked/base.pos
+    local -a unlocked
+    without_locks
+    locked_base_dir "$lines"
+    saver_as unlocked 'failed 1' --rounds 1 "$base"
+    expect_base "$base" reference.pos "after the save without the lock"
+    [[ ! -e $rollback ]] || e2e_fail "the refused save left a rollback file"
+    chmod 755 locked
+    rel_row "flock refused: nobody's save of problem 1 of 6,000 in a folder without write rights (in place)" \
+        "refused (failed 1); the base byte for byte; no rollback file" \
+        "\"$(tail -n 1 saver.log)\"; base as before; no rollback file"
+}
+
+# A save by rename needs no lock to be safe: it goes ahead.
+no_locks_by_rename() {
+    local inode
+    local -a unlocked
+    without_locks
+    mkdir open
+    numbered_base "$lines" >reference.pos
+    cp reference.pos open/base.pos
+    rel_give_to_nobody
+    saved_reference new.pos ""
+    inode=$(stat -c %i open/base.pos)
+    saver_as unlocked 'saved 1' --rounds 1 "$PWD/open/base.pos"
+    expect_base open/base.pos new.pos "after the save by rename"
+    [[ $(stat -c %i open/base.pos) != "$inode" ]] || e2e_fail "the save went in place"
+    rel_row "flock refused: nobody's save of problem 1 of 6,000 in a folder of nobody's (by rename)" \
+        "saved (saved 1); line 1 by r1, the rest as before; a new inode" \
+        "\"$(tail -n 1 saver.log)\"; base as saved; inode $inode -> $(stat -c %i open/base.pos)"
+}
+
+# A pending rollback file is neither put back nor removed without the lock: the cut base is read
+# and shown as it is, a save into it refused; a program with the lock then puts it back.
+no_locks_pending_rollback_kept() {
+    local rollback base=$PWD/locked/base.pos shown saved window author count
+    local -a unlocked
+    without_locks
+    locked_base_dir "$lines"
+    kill_on REL_NOBODY pwrite64 2 "$base" --author-prefix ЖЖЖЖЖЖЖЖЖЖ "$base"
+    [[ -e $rollback ]] || e2e_fail "no rollback file after the kill"
+    ! cmp -s "$base" reference.pos || e2e_fail "the kill left the base untouched"
+    cp "$base" cut.pos
+    saver_as unlocked 'opened .*' --open "$base"
+    shown=$(cat saver.log)
+    expect_base "$base" cut.pos "after the open without the lock"
+    [[ -e $rollback ]] || e2e_fail "the open without the lock removed the rollback file"
+    saver_as unlocked 'failed 1' --rounds 1 "$base"
+    saved=$(tail -n 1 saver.log)
+    expect_base "$base" cut.pos "after the save without the lock"
+    [[ -e $rollback ]] || e2e_fail "the save without the lock removed the rollback file"
+    rel_row "flock refused: a save of a longer line 1 of 6,000 in place killed in its second write (rollback file pending); nobody's editor opens the base, then saves problem 1" \
+        "the cut base read as it is; the save refused (failed 1); the cut base and the rollback file left" \
+        "\"$shown\"; \"$saved\"; base as cut; rollback file there"
+
+    E2E_AS=("${REL_NOBODY[@]}")
+    rel_open "$E2E_EXE_trainer" "$base" "${unlocked[@]}"
+    window=$REL_WINDOW
+    author=$(rel_label "Автор - " "Автор - ЖЖЖЖЖЖЖЖЖЖr1*")
+    count=$(rel_label "Всего задач - ")
+    e2e_expect_eq "$count" "Всего задач - $lines" "the count"
+    rel_close "$window"
+    E2E_AS=()
+    expect_base "$base" cut.pos "after the trainer without the lock"
+    [[ -e $rollback ]] || e2e_fail "the trainer without the lock removed the rollback file"
+    rel_row "flock refused: nobody's trainer opens the same base (rollback file pending)" \
+        "the cut base shown as it is (line 1 by ЖЖЖЖЖЖЖЖЖЖr1, 6,000); the base and the rollback file left" \
+        "\"$author\", \"$count\"; base as cut; rollback file there; exit $E2E_STATUS"
+
+    open_as_nobody "$base" >/dev/null
+    expect_base "$base" reference.pos "after the open with the lock"
+    [[ ! -e $rollback ]] || e2e_fail "the rollback file was left"
+    chmod 755 locked
+    rel_row "then nobody's editor opens the same base with locks" \
+        "put back byte for byte; the rollback file removed" \
+        "base as before the killed save; no rollback file"
 }
 
 if ! command -v strace >/dev/null; then
