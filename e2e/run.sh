@@ -20,6 +20,11 @@ fi
 id=$(tr -d - </proc/sys/kernel/random/uuid)
 mark=E2E_RUN_$id=1
 session=
+# A process of the session that is ended last: while it lives, the session's id cannot name a new
+# process, so a later run that took the number (pids wrap round quickly while tests run) is never
+# taken for this one.
+anchor_file=$(mktemp)
+anchor=
 
 # Prints the processes of the run, one id a line.
 run_pids() {
@@ -42,11 +47,18 @@ run_pids() {
 }
 
 # Stops every process of the run: asked for 3 s, then killed; one that outlives 5 s more (in an
-# uninterruptible wait) is named.
+# uninterruptible wait) is named. The anchor goes last.
 end_run() {
+    anchor=${anchor:-$(cat "$anchor_file" 2>/dev/null || true)}
+    rm -f "$anchor_file"
+    stop_others
+    [[ -z $anchor ]] || kill -s KILL "$anchor" 2>/dev/null || true
+}
+
+stop_others() {
     local round pids signal=TERM
     for round in {1..80}; do
-        pids=$(run_pids | sort -u)
+        pids=$(run_pids | { grep -vx -- "${anchor:--}" || true; } | sort -u)
         [[ -n $pids ]] || return 0
         if ((round > 30)); then
             signal=KILL
@@ -71,7 +83,8 @@ done
 # -noreset: what lib.sh sets up on the server (the keymap) must outlive the moments when no
 # program is connected, at which Xvfb would otherwise start afresh.
 env "E2E_RUN_$id=1" E2E_RUN_ID="$id" \
-    setsid --wait xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" "${bus[@]}" \
+    setsid --wait bash -c 'sleep infinity </dev/null >/dev/null 2>&1 & echo $! >"$0"; exec "$@"' \
+    "$anchor_file" xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" "${bus[@]}" \
     bash "$script" "$@" &
 session=$!
 status=0

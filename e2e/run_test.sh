@@ -119,4 +119,39 @@ e2e_expect_eq "$(cat "$E2E_WORK/stopped/status")" 143 "run.sh's status when stop
 [[ ! -e $E2E_WORK/stopped/ended ]] || e2e_fail "the script ran on after run.sh was stopped"
 expect_all_ended "$E2E_WORK/stopped"
 
+# A run that is being ended never stops a later one that took its session's number: pids wrap
+# round quickly while tests run. A stray that left the session and waits out TERM keeps run.sh
+# ending the run, while a new session is made to take the number (only root can choose it).
+if [[ $(id -u) == 0 && -w /proc/sys/kernel/ns_last_pid ]]; then
+    cat >lingers.sh <<'EOF'
+out=$1
+ps -o sid= -p $$ | tr -d ' ' >"$out/sid"
+setsid bash -c 'trap "" TERM; sleep 2' &
+touch "$out/ended"
+EOF
+    out=$E2E_WORK/reused
+    mkdir -p "$out"
+    bash "$run" "$E2E_WORK/lingers.sh" "$out" >"$out/output" 2>&1 &
+    run_pid=$!
+    wait_for "$out/ended" 120
+    sid=$(cat "$out/sid")
+    victim=
+    for _ in {1..50}; do
+        kill -0 "$run_pid" 2>/dev/null || break
+        echo $((sid - 1)) >/proc/sys/kernel/ns_last_pid
+        setsid sleep 30 &
+        if [[ $! == "$sid" ]]; then
+            victim=$!
+            break
+        fi
+        kill $! 2>/dev/null || true
+        sleep 0.02
+    done
+    wait "$run_pid" || e2e_fail "run.sh failed: $(cat "$out/output")"
+    if [[ -n $victim ]]; then
+        kill -0 "$victim" 2>/dev/null || e2e_fail "run.sh stopped a session that took its number"
+        kill "$victim"
+    fi
+fi
+
 e2e_pass

@@ -42,11 +42,9 @@ std::string folder_of(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-void sync_folder(const std::string& folder) {
+bool sync_folder(const std::string& folder) {
     const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.is_open()) {
-        ::fsync(fd.get());
-    }
+    return fd.is_open() && (::fsync(fd.get()) == 0 || errno == EINVAL);
 }
 
 std::optional<std::string> read_to_end(int fd) {

@@ -48,8 +48,9 @@ FileDescriptor open_regular(const std::string& path, int flags, mode_t mode = 06
 
 // The folder a path names its file in: "." for a bare name.
 std::string folder_of(const std::string& path);
-// Flushes the folder's entries to the disk, so that a file made or removed in it stays so.
-void sync_folder(const std::string& folder);
+// Flushes the folder's entries to the disk, so that a file made or removed in it stays so; false
+// when the folder cannot be opened or flushed (true where its file system keeps nothing to flush).
+bool sync_folder(const std::string& folder);
 
 // Reads from the descriptor's current offset to the end of the file; nullopt on a read error.
 std::optional<std::string> read_to_end(int fd);

@@ -440,7 +440,13 @@ bool write_in_place(int fd, const ContentWriter& write) {
         errno = error;
         return false;
     }
-    folder->sync();
+    // The rollback file's name must be on the disk before the first byte of the file changes.
+    if (!folder->sync()) {
+        const int error = errno;
+        folder->remove(name);
+        errno = error;
+        return false;
+    }
     if (new_size > old_size) {
         // Room reserved first, so that a full disk fails before a byte changes; the length grows
         // only as the bytes are written.

@@ -57,14 +57,17 @@ std::optional<RollbackFolder> RollbackFolder::open(bool make) {
     }
     if (make) {
         // Made for the user alone, each flushed into the folder above it so that a rollback file
-        // made in it is still found after a power cut; one that is there already is judged below
+        // made in it is still found after a power cut, also when it was there already (its maker
+        // may have been killed before it flushed it); one that is there already is judged below
         // like any other.
         const std::string cache = folder_of(*path);
-        if (::mkdir(cache.c_str(), 0700) == 0) {
-            sync_folder(folder_of(cache));
+        ::mkdir(cache.c_str(), 0700);
+        if (!sync_folder(folder_of(cache))) {
+            return std::nullopt;
         }
-        if (::mkdir(path->c_str(), 0700) == 0) {
-            sync_folder(cache);
+        ::mkdir(path->c_str(), 0700);
+        if (!sync_folder(cache)) {
+            return std::nullopt;
         }
     }
     FileDescriptor fd(::open(path->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -109,15 +112,11 @@ bool RollbackFolder::remove(const std::string& name) const {
 }
 
 bool RollbackFolder::rename(const std::string& from, const std::string& to) const {
-    if (::renameat(fd_.get(), from.c_str(), fd_.get(), to.c_str()) != 0) {
-        return false;
-    }
-    sync();
-    return true;
+    return ::renameat(fd_.get(), from.c_str(), fd_.get(), to.c_str()) == 0 && sync();
 }
 
-void RollbackFolder::sync() const {
-    ::fsync(fd_.get());
+bool RollbackFolder::sync() const {
+    return ::fsync(fd_.get()) == 0 || errno == EINVAL;
 }
 
 }  // namespace text

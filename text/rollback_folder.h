@@ -24,8 +24,9 @@ std::string rollback_draft_name(const struct stat& file);
 // The folder, open, once it was found to be the user's own.
 class RollbackFolder {
 public:
-    // Opens the folder, making it (and the cache folder above it) first when `make` is true.
-    // nullopt when it is missing, cannot be opened, or is not the user's own.
+    // Opens the folder, making it (and the cache folder above it) first and flushing each into
+    // the folder above it when `make` is true. nullopt when it is missing, cannot be opened or
+    // flushed, or is not the user's own.
     static std::optional<RollbackFolder> open(bool make);
 
     const std::string& path() const { return path_; }
@@ -40,10 +41,10 @@ public:
     // Removes the file of that name and flushes the folder; false when it is still there.
     bool remove(const std::string& name) const;
     // Gives the file `from` the name `to`, in place of any file of that name, and flushes the
-    // folder.
+    // folder; false when either fails.
     bool rename(const std::string& from, const std::string& to) const;
-    // Flushes the folder's entries to the disk.
-    void sync() const;
+    // Flushes the folder's entries to the disk; false when that fails.
+    bool sync() const;
 
 private:
     RollbackFolder(std::string path, FileDescriptor fd)

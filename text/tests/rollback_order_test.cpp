@@ -43,7 +43,7 @@ TEST_F(RollbackTest, EachStepOfAWriteAndOfAVerdictComesInTheOrderThatKeepsAWayBa
     struct Row {
         const char* what;
         std::string base;  // the base before the step
-        bool pending;      // the rollback file of the save waits
+        bool pending;      // the rollback file of the save waits (the cache folders are there)
         bool (*step)();
         std::vector<std::string> calls;
         std::string before;  // what a kill before the first write of the base leaves, once opened
@@ -54,15 +54,15 @@ TEST_F(RollbackTest, EachStepOfAWriteAndOfAVerdictComesInTheOrderThatKeepsAWayBa
                                                      "unlink rollback", "fsync folder"};
     const std::vector<std::string> removal_calls = {"unlink draft", "fsync base", "unlink rollback",
                                                     "fsync folder"};
+    const std::vector<std::string> write_calls = {
+        "mkdir cache",     "fsync dir",      "mkdir folder",    "fsync cache",    "unlink draft",
+        "pwrite rollback", "fsync rollback", "fsync folder",    "fallocate base", "pwrite base",
+        "ftruncate base",  "fsync base",     "unlink rollback", "fsync folder"};
     const Row rows[] = {
-        {"a write in place, the cache folders made first",
-         kOld,
-         false,
-         write_longer,
-         {"mkdir cache", "fsync dir", "mkdir folder", "fsync cache", "unlink draft",
-          "pwrite rollback", "fsync rollback", "fsync folder", "fallocate base", "pwrite base",
-          "ftruncate base", "fsync base", "unlink rollback", "fsync folder"},
-         kOld,
+        {"a write in place, the cache folders made first", kOld, false, write_longer, write_calls,
+         kOld, kLonger},
+        // Their maker may have been killed before it flushed them: flushed again.
+        {"a write in place, the cache folders there", kOld, true, write_longer, write_calls, kOld,
          kLonger},
         {"the write had ended", kLonger, true, open_base, removal_calls, kLonger, kLonger},
         {"the write stopped halfway", halfway, true, open_base, put_back_calls, kOld, kOld},
@@ -90,7 +90,9 @@ TEST_F(RollbackTest, EachStepOfAWriteAndOfAVerdictComesInTheOrderThatKeepsAWayBa
             write_bytes("base.pos", row.base);
             if (row.pending) {
                 std::filesystem::create_directories(*rollback_folder());
-                write_bytes(rollback_path(), rollback);
+                if (row.step != write_longer) {
+                    write_bytes(rollback_path(), rollback);
+                }
             }
         };
         set_up();
