@@ -627,18 +627,26 @@ editor_inplace_random_kills() {
 }
 
 read -r -a programs <<<"${REL_PROGRAMS:-editor generator}"
+# The parts to run (REL_CASES): the kills of saves and appends that rename or append, and those
+# of the editor's writes in place.
+read -r -a parts <<<"${REL_CASES:-renames in_place}"
+has_part() {
+    [[ " ${parts[*]} " == *" $1 "* ]]
+}
 for program in "${programs[@]}"; do
-    started=$SECONDS
-    "${program}_random_kills"
-    _e2e_log "$program, random kills: $((SECONDS - started)) s"
-    if command -v strace >/dev/null; then
-        "${program}_exact_kills"
-        [[ $program == editor ]] && editor_program_kills
-    else
-        rel_row "kill -9 $program on chosen system calls" "base old or new" \
-            "not run: strace is not installed"
+    if has_part renames; then
+        started=$SECONDS
+        "${program}_random_kills"
+        _e2e_log "$program, random kills: $((SECONDS - started)) s"
+        if command -v strace >/dev/null; then
+            "${program}_exact_kills"
+            [[ $program == editor ]] && editor_program_kills
+        else
+            rel_row "kill -9 $program on chosen system calls" "base old or new" \
+                "not run: strace is not installed"
+        fi
     fi
-    [[ $program == editor ]] || continue
+    [[ $program == editor ]] && has_part in_place || continue
     if ! inplace_init; then
         rel_row "kill -9 editor writing in place" "base old or new" \
             "not run: the saver cannot run as nobody"
