@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -88,12 +89,15 @@ std::vector<State> states_of_a_repair(const std::string& stored, const std::stri
     return states;
 }
 
-std::string with_crlf(std::string lines) {
-    for (std::size_t end = lines.find('\n'); end != std::string::npos;
-         end = lines.find('\n', end + 2)) {
-        lines.insert(end, "\r");
+std::string with_crlf(std::string_view lines) {
+    std::string crlf;
+    for (const char c : lines) {
+        if (c == '\n') {
+            crlf += '\r';
+        }
+        crlf += c;
     }
-    return lines;
+    return crlf;
 }
 
 // Each state as it is and with whole lines appended from a line start, as others' appends leave
