@@ -54,10 +54,26 @@ e2e_pass() {
     exit 0
 }
 
+# Whether the process PID is one of this run's: it carries the run's variable (see run.sh), or,
+# for a script started without run.sh, it is in this script's session. A number that a process
+# of ours left when it ended may name another test's process by now: pids wrap round quickly
+# while tests run side by side.
+_e2e_of_this_run() {
+    local pid=$1 line sid
+    if [[ -n ${E2E_RUN_ID:-} ]]; then
+        # A bare return in the EXIT trap would give the status of the command before the trap.
+        grep -qsxzF "E2E_RUN_$E2E_RUN_ID=1" "/proc/$pid/environ" || return 1
+        return 0
+    fi
+    read -r line 2>/dev/null <"/proc/$pid/stat" || return 1
+    read -r _ _ _ sid _ <<<"${line##*) }"
+    [[ $sid == "$(ps -o sid= -p $$ | tr -d ' ')" ]]
+}
+
 _e2e_cleanup() {
     local pid
     for pid in "${E2E_PIDS[@]}"; do
-        if kill -0 "$pid" 2>/dev/null; then
+        if _e2e_of_this_run "$pid"; then
             kill "$pid" 2>/dev/null || true
         fi
     done

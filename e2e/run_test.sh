@@ -152,6 +152,46 @@ EOF
         kill -0 "$victim" 2>/dev/null || e2e_fail "run.sh stopped a session that took its number"
         kill "$victim"
     fi
+
+    # A script's cleanup never stops another test's process that took the number of one of the
+    # script's own that had ended.
+    cat >ended_child.sh <<'EOF'
+out=$1
+source "$E2E_LIB"
+e2e_init
+sleep 0.1 &
+E2E_PIDS+=("$!")
+wait "$!"
+echo "${E2E_PIDS[0]}" >"$out/pid"
+until [[ -e $out/go ]]; do sleep 0.05; done
+e2e_pass
+EOF
+    out=$E2E_WORK/ended_child
+    mkdir -p "$out"
+    bash "$run" "$E2E_WORK/ended_child.sh" "$out" >"$out/output" 2>&1 &
+    run_pid=$!
+    wait_for "$out/pid" 120
+    pid=$(cat "$out/pid")
+    victim=
+    for _ in {1..50}; do
+        echo $((pid - 1)) >/proc/sys/kernel/ns_last_pid
+        sleep 30 &
+        if [[ $! == "$pid" ]]; then
+            victim=$!
+            break
+        fi
+        kill $! 2>/dev/null || true
+        sleep 0.02
+    done
+    touch "$out/go"
+    wait "$run_pid" || e2e_fail "the script failed: $(cat "$out/output")"
+    if [[ -n $victim ]]; then
+        kill -0 "$victim" 2>/dev/null ||
+            e2e_fail "a script's cleanup stopped a process that took the number of its own"
+        kill "$victim"
+    else
+        _e2e_log "no process could be given the number $pid: the cleanup went untried"
+    fi
 fi
 
 e2e_pass
