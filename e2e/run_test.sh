@@ -123,6 +123,25 @@ expect_all_ended "$E2E_WORK/stopped"
 # round quickly while tests run. A stray that left the session and waits out TERM keeps run.sh
 # ending the run, while a new session is made to take the number (only root can choose it).
 if [[ $(id -u) == 0 && -w /proc/sys/kernel/ns_last_pid ]]; then
+    # Starts COMMAND... in the background as process number N, tried while the process WHILE
+    # runs; sets victim to its pid, or to nothing when others took the number at every try.
+    start_numbered() {
+        local n=$1 while=$2
+        shift 2
+        victim=
+        for _ in {1..50}; do
+            kill -0 "$while" 2>/dev/null || return 0
+            echo $((n - 1)) >/proc/sys/kernel/ns_last_pid
+            "$@" &
+            if [[ $! == "$n" ]]; then
+                victim=$!
+                return 0
+            fi
+            kill $! 2>/dev/null || true
+            sleep 0.02
+        done
+    }
+
     cat >lingers.sh <<'EOF'
 out=$1
 ps -o sid= -p $$ | tr -d ' ' >"$out/sid"
@@ -135,18 +154,7 @@ EOF
     run_pid=$!
     wait_for "$out/ended" 120
     sid=$(cat "$out/sid")
-    victim=
-    for _ in {1..50}; do
-        kill -0 "$run_pid" 2>/dev/null || break
-        echo $((sid - 1)) >/proc/sys/kernel/ns_last_pid
-        setsid sleep 30 &
-        if [[ $! == "$sid" ]]; then
-            victim=$!
-            break
-        fi
-        kill $! 2>/dev/null || true
-        sleep 0.02
-    done
+    start_numbered "$sid" "$run_pid" setsid sleep 30
     wait "$run_pid" || e2e_fail "run.sh failed: $(cat "$out/output")"
     if [[ -n $victim ]]; then
         kill -0 "$victim" 2>/dev/null || e2e_fail "run.sh stopped a session that took its number"
@@ -172,17 +180,7 @@ EOF
     run_pid=$!
     wait_for "$out/pid" 120
     pid=$(cat "$out/pid")
-    victim=
-    for _ in {1..50}; do
-        echo $((pid - 1)) >/proc/sys/kernel/ns_last_pid
-        sleep 30 &
-        if [[ $! == "$pid" ]]; then
-            victim=$!
-            break
-        fi
-        kill $! 2>/dev/null || true
-        sleep 0.02
-    done
+    start_numbered "$pid" "$run_pid" sleep 30
     touch "$out/go"
     wait "$run_pid" || e2e_fail "the script failed: $(cat "$out/output")"
     if [[ -n $victim ]]; then
