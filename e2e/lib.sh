@@ -25,6 +25,23 @@ _e2e_now_ms() {
     echo $((now / 1000))
 }
 
+# Waits poll the clock and sleep many times a second, and a new process costs milliseconds of
+# CPU on a virtual machine, which many tests side by side share: these two start none.
+# Whether the time now is before DEADLINE (in milliseconds, as _e2e_now_ms).
+_e2e_before() {
+    local now=${EPOCHREALTIME/[.,]/}
+    ((now / 1000 < $1))
+}
+
+# Sleeps SECONDS (a decimal fraction allowed): a read that times out on a pipe nobody writes.
+_e2e_sleep() {
+    if [[ -n ${_E2E_SLEEP_FD:-} ]]; then
+        read -rt "$1" -u "$_E2E_SLEEP_FD" || true
+    else
+        sleep "$1"
+    fi
+}
+
 _e2e_log() {
     echo "e2e: $*" >&2
 }
@@ -71,6 +88,9 @@ _e2e_of_this_run() {
 }
 
 _e2e_cleanup() {
+    # A child killed between its fork and its exec runs the script's exit trap too: it must
+    # neither stop the script's processes nor take its folder away.
+    [[ $BASHPID == "$$" ]] || return 0
     local pid
     for pid in "${E2E_PIDS[@]}"; do
         if _e2e_of_this_run "$pid"; then
@@ -92,6 +112,8 @@ e2e_init() {
     if [[ -n ${E2E_CYRILLIC_KEYS:-} ]]; then
         "$E2E_CYRILLIC_KEYS" || e2e_fail "cannot put the Russian letters on the keyboard"
     fi
+    # Opened read and write, the pipe never reports its end: reads on it wait out their timeout.
+    exec {_E2E_SLEEP_FD}<> <(:)
     E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")
     trap _e2e_cleanup EXIT
     export HOME=$E2E_TMP/home
@@ -136,8 +158,15 @@ e2e_output() {
 }
 
 _e2e_regex_escape() {
-    # shellcheck disable=SC2016 # the $ is a character to escape, not an expansion
-    printf '%s' "$1" | sed 's/[][\.*^$(){}?+|/]/\\&/g'
+    local text=$1 escaped='' c i
+    for ((i = 0; i < ${#text}; i++)); do
+        c=${text:i:1}
+        case $c in
+        [][\\.*^\$\(\){}?+\|/]) escaped+=\\$c ;;
+        *) escaped+=$c ;;
+        esac
+    done
+    printf '%s' "$escaped"
 }
 
 # Prints the first shown window titled exactly TITLE; with "dialog" as second argument, only
@@ -168,8 +197,8 @@ e2e_wait_window() {
         if [[ -n $E2E_PID ]] && ! kill -0 "$E2E_PID" 2>/dev/null; then
             e2e_fail "the program ended while a window '$title' was awaited"
         fi
-        (($(_e2e_now_ms) < deadline)) || e2e_fail "no window '$title' within ${E2E_TIMEOUT} s"
-        sleep 0.05
+        _e2e_before "$deadline" || e2e_fail "no window '$title' within ${E2E_TIMEOUT} s"
+        _e2e_sleep 0.05
     done
 }
 
@@ -178,8 +207,8 @@ e2e_wait_gone() {
     local window=$1 timeout=${2:-$E2E_TIMEOUT}
     local deadline=$(($(_e2e_now_ms) + timeout * 1000))
     while [[ $(xwininfo -id "$window" 2>/dev/null || true) == *IsViewable* ]]; do
-        (($(_e2e_now_ms) < deadline)) || e2e_fail "window $window still shown after ${timeout} s"
-        sleep 0.05
+        _e2e_before "$deadline" || e2e_fail "window $window still shown after ${timeout} s"
+        _e2e_sleep 0.05
     done
 }
 
@@ -252,9 +281,9 @@ e2e_wait_question() {
             fi
         done
         kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended while a question was awaited"
-        (($(_e2e_now_ms) < deadline)) ||
+        _e2e_before "$deadline" ||
             e2e_fail "no question over window $dialog within ${E2E_TIMEOUT} s"
-        sleep 0.05
+        _e2e_sleep 0.05
     done
 }
 
@@ -331,7 +360,7 @@ e2e_type() {
     e2e_click "$window" "$x" "$y"
     e2e_focus "$window"
     xdotool type --delay 20 "$text"
-    sleep 0.1
+    _e2e_sleep 0.1
 }
 
 # Presses a key (xdotool's names: Return, Escape, ctrl+a, ...) in the window.
@@ -362,10 +391,10 @@ e2e_expect_pixel() {
     while true; do
         seen=$(e2e_pixel "$window" "$x" "$y")
         [[ $seen == "$expected" ]] && return 0
-        if (($(_e2e_now_ms) >= deadline)); then
+        if ! _e2e_before "$deadline"; then
             e2e_fail "pixel $x,$y is $seen, not $expected"
         fi
-        sleep 0.1
+        _e2e_sleep 0.1
     done
 }
 
@@ -379,10 +408,10 @@ e2e_wait_exit() {
     local timeout=${1:-$E2E_TIMEOUT}
     local deadline=$(($(_e2e_now_ms) + timeout * 1000))
     while kill -0 "$E2E_PID" 2>/dev/null; do
-        if (($(_e2e_now_ms) >= deadline)); then
+        if ! _e2e_before "$deadline"; then
             e2e_fail "the program still runs after ${timeout} s"
         fi
-        sleep 0.05
+        _e2e_sleep 0.05
     done
     E2E_STATUS=0
     wait "$E2E_PID" || E2E_STATUS=$?
@@ -405,8 +434,8 @@ e2e_wait_file() {
     local path=$1 timeout=${2:-$E2E_TIMEOUT}
     local deadline=$(($(_e2e_now_ms) + timeout * 1000))
     until [[ -s $path ]]; do
-        (($(_e2e_now_ms) < deadline)) || e2e_fail "no file '$path' within ${timeout} s"
-        sleep 0.05
+        _e2e_before "$deadline" || e2e_fail "no file '$path' within ${timeout} s"
+        _e2e_sleep 0.05
     done
 }
 
@@ -432,7 +461,11 @@ e2e_problem_line() {
             ;;
         esac
     done
-    for ((i = 0; i < 64; i++)); do line+=$(printf '%-5s' "${cells[i]}"); done
+    local cell
+    for ((i = 0; i < 64; i++)); do
+        printf -v cell '%-5s' "${cells[i]}"
+        line+=$cell
+    done
     printf '%s%-20s%-3s\n' "$line" "$author" "$count"
 }
 
@@ -445,7 +478,7 @@ e2e_wait_hover() {
     local deadline=$(($(_e2e_now_ms) + E2E_TIMEOUT * 1000))
     xdotool mousemove --window "$window" "$x" "$y"
     until [[ $(e2e_pixel "$window" "$px" "$py") != "$(e2e_pixel "$window" "$bx" "$by")" ]]; do
-        (($(_e2e_now_ms) < deadline)) || e2e_fail "the control at ($x, $y) does not answer the pointer"
-        sleep 0.05
+        _e2e_before "$deadline" || e2e_fail "the control at ($x, $y) does not answer the pointer"
+        _e2e_sleep 0.05
     done
 }

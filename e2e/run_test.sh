@@ -65,12 +65,12 @@ wait_for() {
     local file=$1 seconds=$2
     local deadline=$(($(_e2e_now_ms) + seconds * 1000))
     while [[ ! -e $file ]]; do
-        if (($(_e2e_now_ms) > deadline)); then
+        if ! _e2e_before "$deadline"; then
             _e2e_log "run.sh wrote:"
             cat "$(dirname "$file")/output" >&2 2>/dev/null || true
             e2e_fail "no $(basename "$file") within $seconds s"
         fi
-        sleep 0.1
+        _e2e_sleep 0.1
     done
 }
 
@@ -110,6 +110,25 @@ for status in 77 0; do
     expect_all_ended "$E2E_WORK/status_$status"
 done
 
+# A child killed between its fork and its exec runs the script's exit trap: the cleanup there
+# must leave the script's folder and processes alone.
+cat >killed_children.sh <<'EOF'
+out=$1
+source "$E2E_LIB"
+e2e_init
+sleep 60 &
+E2E_PIDS+=("$!")
+for _ in {1..100}; do
+    sleep 30 &
+    kill $! 2>/dev/null || true
+done
+[[ -d $E2E_WORK ]] || e2e_fail "the work folder is gone"
+kill -0 "${E2E_PIDS[0]}" || e2e_fail "the script's process was stopped"
+e2e_pass
+EOF
+bash "$run" "$E2E_WORK/killed_children.sh" >killed_children.out 2>&1 ||
+    e2e_fail "killed children ended the script's run: $(grep -v '^dbus\|SpiReg' killed_children.out)"
+
 # run.sh stopped while its script waits.
 start_run "$E2E_WORK/stopped" STOP_HERE=1
 wait_for "$E2E_WORK/stopped/ready" 120
@@ -138,7 +157,7 @@ if [[ $(id -u) == 0 && -w /proc/sys/kernel/ns_last_pid ]]; then
                 return 0
             fi
             kill $! 2>/dev/null || true
-            sleep 0.02
+            _e2e_sleep 0.02
         done
     }
 

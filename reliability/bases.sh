@@ -353,7 +353,7 @@ run_generator() {
     deadline=$((SECONDS + 4 * E2E_TIMEOUT))
     until (($(rel_size "$BASE") > old_size + 343)) && [[ $(tail -c 1 "$BASE") == "" ]]; do
         ((SECONDS < deadline)) || e2e_fail "$case: nothing appended within $((4 * E2E_TIMEOUT)) s"
-        sleep 0.2
+        _e2e_sleep 0.2
     done
     e2e_screenshot "generator-$case" "$window" >/dev/null
     rel_close "$window"

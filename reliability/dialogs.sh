@@ -42,7 +42,7 @@ picture_over_the_base() {
     local deadline=$((SECONDS + E2E_TIMEOUT)) format
     until format=$(identify -format '%m %wx%h' base.pos 2>/dev/null); do
         ((SECONDS < deadline)) || e2e_fail "the base was not replaced by the picture"
-        sleep 0.1
+        _e2e_sleep 0.1
     done
     rel_close "$window"
     rel_row "picture named as the base, yes / $program" \
@@ -84,7 +84,7 @@ check_over_the_board() {
     local deadline=$((SECONDS + E2E_TIMEOUT)) changed
     until changed=$(board_changes "$E2E_TMP/before.png") && [[ $changed == 0 ]]; do
         ((SECONDS < deadline)) || e2e_fail "the board changed: $changed pixels"
-        sleep 0.1
+        _e2e_sleep 0.1
     done
     local save
     save=$(rel_button "Сохранить" enabled)

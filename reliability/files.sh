@@ -202,7 +202,7 @@ generator_memory() {
         local deadline=$((SECONDS + 8 * E2E_TIMEOUT))
         until (($(wc -l <base.pos) >= $1)); do
             ((SECONDS < deadline)) || e2e_fail "fewer than $1 problems within $((8 * E2E_TIMEOUT)) s"
-            sleep 0.2
+            _e2e_sleep 0.2
         done
     }
     wait_lines 200

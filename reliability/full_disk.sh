@@ -204,7 +204,7 @@ trainer_export_and_progress() {
     local deadline=$((SECONDS + E2E_TIMEOUT))
     until [[ $(identify -format '%wx%h' Image/board.jpg 2>/dev/null) == "$((8 * s + 15))x$((8 * s + 20))" ]]; do
         ((SECONDS < deadline)) || e2e_fail "the picture was not exported once there was room"
-        sleep 0.1
+        _e2e_sleep 0.1
     done
     rel_close "$window"
     rel_row "full disk: trainer picture export" \

@@ -23,8 +23,9 @@ filler=$(e2e_problem_line "4k3/8/4K3/8/8/8/8/R7" "Filler")
 
 # Sleeps a random time of 0 to MAX milliseconds.
 random_sleep() {
-    local ms=$((RANDOM % ($1 + 1)))
-    sleep "$((ms / 1000)).$(printf '%03d' $((ms % 1000)))"
+    local ms=$((RANDOM % ($1 + 1))) fraction
+    printf -v fraction '%03d' $((ms % 1000))
+    _e2e_sleep "$((ms / 1000)).$fraction"
 }
 
 # Waits until the file holds a line matching the pattern.
@@ -32,7 +33,7 @@ wait_line() {
     local file=$1 pattern=$2 deadline=$((SECONDS + E2E_TIMEOUT))
     until grep -q "$pattern" "$file" 2>/dev/null; do
         ((SECONDS < deadline)) || e2e_fail "no line '$pattern' in $file within ${E2E_TIMEOUT} s"
-        sleep 0.03
+        _e2e_sleep 0.03
     done
 }
 
@@ -169,7 +170,7 @@ generator_random_kills() {
         local deadline=$((SECONDS + 4 * E2E_TIMEOUT))
         until (($(rel_size base.pos) > size)); do
             ((SECONDS < deadline)) || e2e_fail "round $round: nothing appended"
-            sleep 0.03
+            _e2e_sleep 0.03
         done
         random_sleep 500
         kill_now "$pid"
@@ -204,7 +205,7 @@ kill_saver_on() {
     tracer=$!
     until pid=$(pgrep -P "$tracer"); do
         kill -0 "$tracer" 2>/dev/null || break
-        sleep 0.03
+        _e2e_sleep 0.03
     done
     [[ -n $pid ]] && E2E_PIDS+=("$pid")
     while kill -0 "$tracer" 2>/dev/null; do
@@ -212,7 +213,7 @@ kill_saver_on() {
             [[ -n $pid ]] && kill -9 "$pid"
             e2e_fail "the saver was not killed on $call #$n"
         fi
-        sleep 0.05
+        _e2e_sleep 0.05
     done
     wait "$tracer" || status=$?
     e2e_expect_eq "$status" 137 "the status of the saver killed on $call #$n" >&2

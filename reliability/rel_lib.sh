@@ -117,8 +117,8 @@ rel_wait_window() {
         fi
         kill -0 "$E2E_PID" 2>/dev/null ||
             e2e_fail "the program ended while a window '$title' was awaited"
-        (($(_e2e_now_ms) < deadline)) || e2e_fail "no window '$title' within ${E2E_TIMEOUT} s"
-        sleep 0.05
+        _e2e_before "$deadline" || e2e_fail "no window '$title' within ${E2E_TIMEOUT} s"
+        _e2e_sleep 0.05
     done
 }
 
@@ -128,7 +128,7 @@ rel_replace_text() {
     e2e_click "$window" "$x" "$y"
     e2e_key "$window" ctrl+a
     xdotool type --delay 20 "$text"
-    sleep 0.1
+    _e2e_sleep 0.1
 }
 
 # Prints the texts of the program's main window (see read_texts.py); fails without AT-SPI.
@@ -153,9 +153,9 @@ _rel_await() {
             echo "$value"
             return 0
         fi
-        (($(_e2e_now_ms) < deadline)) ||
+        _e2e_before "$deadline" ||
             e2e_fail "$what is '${value:-not shown}', not '$wanted' within ${E2E_TIMEOUT} s"
-        sleep 0.2
+        _e2e_sleep 0.2
     done
 }
 
@@ -231,8 +231,8 @@ rel_square_size() {
             echo "$size"
             return 0
         }
-        (($(_e2e_now_ms) < deadline)) || e2e_fail "no board in the window within ${E2E_TIMEOUT} s"
-        sleep 0.1
+        _e2e_before "$deadline" || e2e_fail "no board in the window within ${E2E_TIMEOUT} s"
+        _e2e_sleep 0.1
     done
 }
 
@@ -344,7 +344,7 @@ rel_watch_lines() {
             cat "$file" >"$out.snapshot" 2>/dev/null || true
             [[ -z $(tail -c 1 "$out.snapshot") ]] || sed -i '$d' "$out.snapshot"
             awk 'length($0) == 343' "$out.snapshot" | sort -u -o "$out" "$out" -
-            sleep 0.2
+            _e2e_sleep 0.2
         done
     ) &
     REL_WATCHER=$!

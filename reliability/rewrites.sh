@@ -54,7 +54,7 @@ rewrite_base() {
 # Brings the editor's window to the top of those lying on one another, for the program PID.
 use() {
     xdotool windowraise "$1"
-    sleep 0.2
+    _e2e_sleep 0.2
     E2E_PID=$2
 }
 
@@ -84,8 +84,8 @@ expect_no_message() {
                 e2e_fail "a message box says '$(e2e_message_text || true)'"
             fi
         done
-        (($(_e2e_now_ms) < deadline)) || return 0
-        sleep 0.1
+        _e2e_before "$deadline" || return 0
+        _e2e_sleep 0.1
     done
 }
 
@@ -95,8 +95,8 @@ new_window() {
     local window=$1 deadline=$(($(_e2e_now_ms) + E2E_TIMEOUT * 1000))
     while [[ $(xwininfo -id "$window" 2>/dev/null || true) == *IsViewable* ]]; do
         expect_no_message
-        (($(_e2e_now_ms) < deadline)) || e2e_fail "the window did not start anew"
-        sleep 0.05
+        _e2e_before "$deadline" || e2e_fail "the window did not start anew"
+        _e2e_sleep 0.05
     done
     rel_wait_window "$REL_TITLE"
 }

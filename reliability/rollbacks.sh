@@ -230,7 +230,7 @@ another_users_lines_after_a_cut() {
     local deadline=$((SECONDS + 4 * E2E_TIMEOUT))
     until (($(rel_size "$base") >= size + 3 * 344)); do
         ((SECONDS < deadline)) || e2e_fail "B's generator appended nothing"
-        sleep 0.05
+        _e2e_sleep 0.05
     done
     # Stopped first, so that no append is cut in its middle; a write under way ends before.
     kill -STOP "$pid"
@@ -292,7 +292,7 @@ watch_memory_files() {
             now=$((now + $(stat -L -c %b "$fd" 2>/dev/null || echo 0) * 512))
         done
         ((now <= most)) || most=$now
-        sleep 0.02
+        _e2e_sleep 0.02
     done
     echo $(((most + 1048575) / 1048576))
 }

@@ -64,7 +64,7 @@ generator_append() {
     until [[ $total == *"(не записано: "* ]]; do
         expect_running
         ((SECONDS < deadline)) || e2e_fail "no problem counted as not written: '$total'"
-        sleep 0.2
+        _e2e_sleep 0.2
         total=$(rel_texts | awk -F'\t' '$1 == "label" && $2 ~ /^Всего задач - / { print $2 }') ||
             total=
     done

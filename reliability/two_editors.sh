@@ -31,7 +31,7 @@ rel_watch_lines base.pos seen.txt "$generator_pid"
 use() {
     local window=$1 pid=$2
     xdotool windowraise "$window"
-    sleep 0.2
+    _e2e_sleep 0.2
     E2E_PID=$pid
 }
 

@@ -26,9 +26,9 @@ e2e_expect_eq "$(xwininfo -id "$window" | sed -n 's/^ *Width: //p')" 750 "the wi
 deadline=$((SECONDS + 60))
 until (($(wc -l <base.pos) >= 7)); do
     ((SECONDS < deadline)) || e2e_fail "fewer than five problems within 60 s"
-    sleep 0.2
+    _e2e_sleep 0.2
 done
-sleep 0.5
+_e2e_sleep 0.5
 e2e_screenshot generating "$window" >/dev/null
 
 e2e_close "$window"

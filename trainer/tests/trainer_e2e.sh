@@ -43,7 +43,7 @@ wait_board() {
     local window=$1 deadline=$((SECONDS + E2E_TIMEOUT))
     until [[ $(e2e_pixel "$window" $((s + 5)) $((s + 5))) != "$(e2e_pixel "$window" 5 690)" ]]; do
         ((SECONDS < deadline)) || e2e_fail "the board is not drawn"
-        sleep 0.05
+        _e2e_sleep 0.05
     done
 }
 
