@@ -113,7 +113,6 @@ done
 # A child killed between its fork and its exec runs the script's exit trap: the cleanup there
 # must leave the script's folder and processes alone.
 cat >killed_children.sh <<'EOF'
-out=$1
 source "$E2E_LIB"
 e2e_init
 sleep 60 &
