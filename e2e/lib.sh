@@ -157,27 +157,32 @@ e2e_output() {
     cat "$E2E_TMP/$E2E_PROGRAM.out"
 }
 
-_e2e_regex_escape() {
-    local text=$1 escaped='' c i
+# Sets E2E_PATTERN to the regular expression that matches exactly TITLE (for xdotool search).
+_e2e_title_pattern() {
+    local text=$1 c i
+    E2E_PATTERN=^
     for ((i = 0; i < ${#text}; i++)); do
         c=${text:i:1}
         case $c in
-        [][\\.*^\$\(\){}?+\|/]) escaped+=\\$c ;;
-        *) escaped+=$c ;;
+        [][\\.*^\$\(\){}?+\|/]) E2E_PATTERN+=\\$c ;;
+        *) E2E_PATTERN+=$c ;;
         esac
     done
-    printf '%s' "$escaped"
+    E2E_PATTERN+=\$
 }
 
-# Prints the first shown window titled exactly TITLE; with "dialog" as second argument, only
-# a dialog (message boxes and file choosers are; an empty title matches other windows too).
+# Sets E2E_FOUND to the first shown window titled exactly TITLE, or to nothing; with "dialog" as
+# second argument, only a dialog (message boxes and file choosers are; an empty title matches
+# other windows too).
 _e2e_find_window() {
     local found window
-    found=$(xdotool search --onlyvisible --name "^$(_e2e_regex_escape "$1")\$" 2>/dev/null) || true
+    E2E_FOUND=
+    _e2e_title_pattern "$1"
+    found=$(xdotool search --onlyvisible --name "$E2E_PATTERN" 2>/dev/null) || true
     for window in $found; do
         if [[ ${2:-} != dialog ||
             $(xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null || true) == *DIALOG* ]]; then
-            echo "$window"
+            E2E_FOUND=$window
             return 0
         fi
     done
@@ -187,11 +192,11 @@ _e2e_find_window() {
 # "dialog" waits for a dialog only.
 e2e_wait_window() {
     local title=$1 kind=${2:-}
-    local deadline=$(($(_e2e_now_ms) + E2E_TIMEOUT * 1000)) window
+    local deadline=$(($(_e2e_now_ms) + E2E_TIMEOUT * 1000))
     while true; do
-        window=$(_e2e_find_window "$title" "$kind")
-        if [[ -n $window ]]; then
-            echo "$window"
+        _e2e_find_window "$title" "$kind"
+        if [[ -n $E2E_FOUND ]]; then
+            echo "$E2E_FOUND"
             return 0
         fi
         if [[ -n $E2E_PID ]] && ! kill -0 "$E2E_PID" 2>/dev/null; then
@@ -214,7 +219,8 @@ e2e_wait_gone() {
 
 # Fails unless no window with this title is shown.
 e2e_expect_no_window() {
-    [[ -z $(_e2e_find_window "$1") ]] || e2e_fail "a window '$1' is shown"
+    _e2e_find_window "$1"
+    [[ -z $E2E_FOUND ]] || e2e_fail "a window '$1' is shown"
 }
 
 # Gives the window the keyboard: without a window manager nobody else does.

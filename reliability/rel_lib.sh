@@ -107,9 +107,10 @@ rel_open() {
 rel_wait_window() {
     local title=$1
     local deadline=$(($(_e2e_now_ms) + E2E_TIMEOUT * 1000)) window found
+    _e2e_title_pattern "$title"
     while true; do
-        found=$(xdotool search --all --onlyvisible --pid "$E2E_PID" \
-            --name "^$(_e2e_regex_escape "$title")\$" 2>/dev/null) || true
+        found=$(xdotool search --all --onlyvisible --pid "$E2E_PID" --name "$E2E_PATTERN" \
+            2>/dev/null) || true
         window=${found%%$'\n'*}
         if [[ -n $window ]]; then
             echo "$window"
