@@ -137,50 +137,56 @@ e2e_expect_eq "$(cat "$E2E_WORK/stopped/status")" 143 "run.sh's status when stop
 [[ ! -e $E2E_WORK/stopped/ended ]] || e2e_fail "the script ran on after run.sh was stopped"
 expect_all_ended "$E2E_WORK/stopped"
 
-# A run that is being ended never stops a later one that took its session's number: pids wrap
-# round quickly while tests run. A stray that left the session and waits out TERM keeps run.sh
-# ending the run, while a new session is made to take the number (only root can choose it).
+# A run never stops another's process that took the number of one of its own: pids wrap round
+# quickly while tests run side by side. Only root can choose a new process's number.
 if [[ $(id -u) == 0 && -w /proc/sys/kernel/ns_last_pid ]]; then
-    # Starts COMMAND... in the background as process number N, tried while the process WHILE
-    # runs; sets victim to its pid, or to nothing when others took the number at every try.
-    start_numbered() {
-        local n=$1 while=$2
-        shift 2
-        victim=
-        for _ in {1..50}; do
-            kill -0 "$while" 2>/dev/null || return 0
+    # Runs SCRIPT through run.sh with the folder OUT; once the script wrote a number into
+    # OUT/number, starts COMMAND... as that process number (tried while the run lasts, 30 s at
+    # most), lets the script go on (OUT/go), and fails with FAULT unless that process outlived
+    # the run.
+    # Usage: outlives_run SCRIPT OUT FAULT COMMAND...
+    outlives_run() {
+        local script=$1 out=$2 fault=$3 run_pid n victim=
+        shift 3
+        mkdir -p "$out"
+        bash "$run" "$script" "$out" >"$out/output" 2>&1 &
+        run_pid=$!
+        wait_for "$out/number" 120
+        n=$(cat "$out/number")
+        local deadline=$(($(_e2e_now_ms) + 30000))
+        while kill -0 "$run_pid" 2>/dev/null && _e2e_before "$deadline"; do
             echo $((n - 1)) >/proc/sys/kernel/ns_last_pid
             "$@" &
             if [[ $! == "$n" ]]; then
                 victim=$!
-                return 0
+                break
             fi
             kill $! 2>/dev/null || true
             _e2e_sleep 0.02
         done
+        touch "$out/go"
+        wait "$run_pid" || e2e_fail "run.sh failed: $(cat "$out/output")"
+        if [[ -z $victim ]]; then
+            # As run.sh keeps a session's number while it ends the session.
+            _e2e_log "the number $n stayed taken while the run lasted"
+            return 0
+        fi
+        kill -0 "$victim" 2>/dev/null || e2e_fail "$fault"
+        kill "$victim"
     }
 
+    # A run being ended: a stray that left the session and waits out TERM keeps run.sh ending
+    # it, while a new session takes the session's number.
     cat >lingers.sh <<'EOF'
 out=$1
-ps -o sid= -p $$ | tr -d ' ' >"$out/sid"
+sid=$(ps -o sid= -p $$ | tr -d ' ')
 setsid bash -c 'trap "" TERM; sleep 2' &
-touch "$out/ended"
+echo "$sid" >"$out/number"
 EOF
-    out=$E2E_WORK/reused
-    mkdir -p "$out"
-    bash "$run" "$E2E_WORK/lingers.sh" "$out" >"$out/output" 2>&1 &
-    run_pid=$!
-    wait_for "$out/ended" 120
-    sid=$(cat "$out/sid")
-    start_numbered "$sid" "$run_pid" setsid sleep 30
-    wait "$run_pid" || e2e_fail "run.sh failed: $(cat "$out/output")"
-    if [[ -n $victim ]]; then
-        kill -0 "$victim" 2>/dev/null || e2e_fail "run.sh stopped a session that took its number"
-        kill "$victim"
-    fi
+    outlives_run "$E2E_WORK/lingers.sh" "$E2E_WORK/reused" \
+        "run.sh stopped a session that took its number" setsid sleep 30
 
-    # A script's cleanup never stops another test's process that took the number of one of the
-    # script's own that had ended.
+    # A script's cleanup, after the script's child had ended and its number was taken.
     cat >ended_child.sh <<'EOF'
 out=$1
 source "$E2E_LIB"
@@ -188,26 +194,12 @@ e2e_init
 sleep 0.1 &
 E2E_PIDS+=("$!")
 wait "$!"
-echo "${E2E_PIDS[0]}" >"$out/pid"
+echo "${E2E_PIDS[0]}" >"$out/number"
 until [[ -e $out/go ]]; do sleep 0.05; done
 e2e_pass
 EOF
-    out=$E2E_WORK/ended_child
-    mkdir -p "$out"
-    bash "$run" "$E2E_WORK/ended_child.sh" "$out" >"$out/output" 2>&1 &
-    run_pid=$!
-    wait_for "$out/pid" 120
-    pid=$(cat "$out/pid")
-    start_numbered "$pid" "$run_pid" sleep 30
-    touch "$out/go"
-    wait "$run_pid" || e2e_fail "the script failed: $(cat "$out/output")"
-    if [[ -n $victim ]]; then
-        kill -0 "$victim" 2>/dev/null ||
-            e2e_fail "a script's cleanup stopped a process that took the number of its own"
-        kill "$victim"
-    else
-        _e2e_log "no process could be given the number $pid: the cleanup went untried"
-    fi
+    outlives_run "$E2E_WORK/ended_child.sh" "$E2E_WORK/ended_child" \
+        "a script's cleanup stopped a process that took the number of its own" sleep 30
 fi
 
 e2e_pass
